@@ -1,0 +1,54 @@
+#include "app/diagnostic_log.h"
+
+namespace tk {
+
+namespace {
+constexpr std::size_t kLogBufferBytes = 4096;
+}
+
+bool CreateLogFile(DiagnosticLog& log, const std::string& path, const std::string& header) {
+    CloseLogFile(log);
+    log.file = std::fopen(path.c_str(), "wb");
+    if (!log.file) return false;
+    std::setvbuf(log.file, nullptr, _IOFBF, kLogBufferBytes);
+    std::fputs((header + "\r\n").c_str(), log.file);
+    return true;
+}
+
+void EnableLogging(DiagnosticLog& log) {
+    if (log.file) log.on = true;
+}
+
+void WriteLogLine(DiagnosticLog& log, const std::string& text) {
+    if (!log.on) return;
+    if (!log.file || std::ferror(log.file)) {
+        log.on = false;
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), log.file);
+    std::fwrite("\r\n", 1, 2, log.file);
+}
+
+void LogTabs(std::string& text, int count) {
+    if (count > 0) text.append(static_cast<std::size_t>(count), '\t');
+}
+
+void LogValue(DiagnosticLog& log, const std::string& label, const std::string& value) {
+    if (!log.on) return;
+    std::string line = label;
+    LogTabs(line, 2);
+    line += value;
+    WriteLogLine(log, line);
+}
+
+void LogOutcome(DiagnosticLog& log, const std::string& label, bool ok) {
+    LogValue(log, label, ok ? "OK" : "FAILED");
+}
+
+void CloseLogFile(DiagnosticLog& log) {
+    if (log.file) std::fclose(log.file);
+    log.file = nullptr;
+    log.on = false;
+}
+
+}  // namespace tk

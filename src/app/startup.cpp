@@ -1,0 +1,58 @@
+#include "app/startup.h"
+
+#include "app/build_info.h"
+#include "app/shutdown.h"
+#include "content/game_screen.h"
+#include "core/frame_loop.h"
+#include "platform/system_paths.h"
+
+namespace tk {
+
+namespace {
+
+void OpenLogOnRequest(GameContext& ctx, const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return;
+    const std::string stamp = FormatDateTime("%yyyy-%mm-%dd--%hh-%ii-%ss", ctx.rt.Now());
+    if (arguments[0] != "/LOG") return;
+    if (!CreateLogFile(ctx.log, ctx.paths.saveTo + "Log " + stamp + ".log", kProductName)) return;
+    EnableLogging(ctx.log);
+    WriteLogLine(ctx.log, stamp);
+}
+
+bool StartSubsystems(GameContext& ctx) {
+    static const struct {
+        Subsystem subsystem;
+        const char* label;
+    } kOrder[] = {{Subsystem::Sprite, "InitSprite:"},
+                  {Subsystem::Keyboard, "InitKeyboard:"},
+                  {Subsystem::Mouse, "InitMouse:"},
+                  {Subsystem::Sound, "InitSound:"}};
+    for (const auto& step : kOrder) {
+        if (!ctx.rt.InitSubsystem(step.subsystem)) {
+            FatalSubsystemError(ctx, step.subsystem);
+            return false;
+        }
+        LogOutcome(ctx.log, step.label, true);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments) {
+    ctx.pending = ctx.current;
+    ctx.paths.gameDir = ExecutableDirectory();
+    ctx.paths.saveTo = ctx.paths.gameDir;
+    OpenLogOnRequest(ctx, arguments);
+    if (!StartSubsystems(ctx)) return false;
+    SettleScreenSize(ctx);
+    if (!OpenGameScreen(ctx)) {
+        FatalScreenError(ctx);
+        return false;
+    }
+    ctx.rt.SetFilteredSampling(true);
+    BeginLoop(ctx);
+    return true;
+}
+
+}  // namespace tk

@@ -1,0 +1,15 @@
+// From the program's entry to the first pass of the frame loop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/game_context.h"
+
+namespace tk {
+
+// Brings the game up in order: directories, the log on request, the subsystems, the screen.
+// False after a fatal stop (its message shown, the runtime released): the program then ends.
+bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments);
+
+}  // namespace tk

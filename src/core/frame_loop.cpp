@@ -1,0 +1,201 @@
+#include "core/frame_loop.h"
+
+#include "app/shutdown.h"
+#include "core/frame_render.h"
+#include "core/sprite_slot.h"
+
+namespace tk {
+
+namespace {
+
+void PauseMusicIfPlaying(GameContext& ctx) {
+    if (ctx.rt.GetSoundStatus(kMusicSound) == SoundStatus::Playing) ctx.rt.PauseSound(kMusicSound);
+}
+
+void ResumeMusicIfPaused(GameContext& ctx) {
+    if (ctx.rt.GetSoundStatus(kMusicSound) == SoundStatus::Paused) ctx.rt.ResumeSound(kMusicSound);
+}
+
+void HandleWindowEvent(GameContext& ctx, WindowEventType type) {
+    LoopState& loop = ctx.loop;
+    switch (type) {
+        case WindowEventType::RepaintRequest: ctx.rt.Flip(); break;
+        case WindowEventType::LeftClick: {
+            int x = -1, y = -1;
+            ctx.rt.PointerPosition(x, y);
+            DispatchClick(ctx, x, y);
+            break;
+        }
+        case WindowEventType::RightClick:
+            if (loop.state == GameState::Playing) loop.state = GameState::MainMenu;
+            break;
+        case WindowEventType::WindowMinimized:
+            if (ctx.current.gameScreen == kWindowed) PauseMusicIfPlaying(ctx);
+            break;
+        case WindowEventType::WindowRestored:
+        case WindowEventType::WindowActivated: ResumeMusicIfPaused(ctx); break;
+        case WindowEventType::WindowDeactivated:
+            if (ctx.current.gameScreen != kBorderless) break;
+            PauseMusicIfPlaying(ctx);
+            // The settings just reopened the screen: that focus change is ours, not the player's.
+            if (loop.screenReopened)
+                loop.screenReopened = false;
+            else
+                ctx.rt.MinimizeWindow();
+            break;
+        case WindowEventType::CloseRequest: loop.quitRequested = true; break;
+        case WindowEventType::None: break;
+    }
+}
+
+void ReadWindowEvents(GameContext& ctx) {
+    for (WindowEvent event = ctx.rt.NextWindowEvent(); event.type != WindowEventType::None;
+         event = ctx.rt.NextWindowEvent())
+        HandleWindowEvent(ctx, event.type);
+}
+
+void PollFullScreenMouse(GameContext& ctx) {
+    Runtime& rt = ctx.rt;
+    rt.PollMouse();
+    const int x = rt.MouseX(), y = rt.MouseY();
+    if (ctx.loop.state > GameState::TitleSplash) rt.DrawSpriteBlended(kSlotPointer, x, y, 255);
+    if (rt.MouseButtonHeld(MouseButton::Left)) DispatchClick(ctx, x, y);
+    if (rt.MouseButtonHeld(MouseButton::Right) && ctx.loop.state == GameState::Playing)
+        ctx.loop.state = GameState::MainMenu;
+}
+
+void RunSplashTimers(LoopState& loop) {
+    if (loop.state == GameState::StudioSplash && ++loop.frameCounter > kSplashFrames) {
+        loop.state = GameState::TitleSplash;
+        loop.frameCounter = 0;
+    }
+    if (loop.state == GameState::TitleSplash && ++loop.frameCounter > kSplashFrames) {
+        loop.state = GameState::MainMenu;
+        loop.frameCounter = 0;
+    }
+}
+
+// Escape and Space both cut a splash short.
+bool SkipSplash(LoopState& loop) {
+    if (loop.state == GameState::StudioSplash) {
+        loop.state = GameState::TitleSplash;
+    } else if (loop.state == GameState::TitleSplash) {
+        loop.state = GameState::MainMenu;
+    } else {
+        return false;
+    }
+    loop.frameCounter = 0;
+    return true;
+}
+
+void ReadKeys(GameContext& ctx) {
+    Runtime& rt = ctx.rt;
+    LoopState& loop = ctx.loop;
+    rt.PollKeyboard();
+    if (rt.KeyReleased(ScanCode::S)) TakeScreenshot(ctx);
+    if (rt.KeyReleased(ScanCode::M) && loop.state != GameState::Settings) ToggleMusic(ctx);
+    if (rt.KeyReleased(ScanCode::Escape) && !SkipSplash(loop)) {
+        if (loop.state == GameState::MainMenu)
+            loop.quitRequested = true;
+        else
+            loop.state = GameState::MainMenu;
+    }
+    if (rt.KeyReleased(ScanCode::Space)) SkipSplash(loop);
+}
+
+}  // namespace
+
+void BeginLoop(GameContext& ctx) {
+    ctx.rt.SetFrameRateCap(kFrameRate);
+    if (InWindowMode(ctx)) {
+        ctx.rt.ShowWindow();
+        ctx.rt.ActivateWindow();
+    }
+    if (ctx.current.music != 0) ctx.rt.PlaySoundLooped(kMusicSound);
+}
+
+bool RunPass(GameContext& ctx) {
+    Runtime& rt = ctx.rt;
+    const bool windowMode = InWindowMode(ctx);
+    if (windowMode) ReadWindowEvents(ctx);
+    rt.Flip();
+    if (!rt.ScreenActive()) {
+        if (rt.GetSoundStatus(kMusicSound) == SoundStatus::Playing) {
+            rt.PauseSound(kMusicSound);
+            ctx.loop.musicPausedWhileInactive = true;
+        }
+        rt.Sleep(kInactiveSleepMs);
+        rt.Flip();
+    } else {
+        // A full screen gets no activation event, so it resumes what going inactive paused.
+        if (!windowMode && ctx.loop.musicPausedWhileInactive) ResumeMusicIfPaused(ctx);
+        ctx.loop.musicPausedWhileInactive = false;
+        DrawFrame(ctx);
+        if (!windowMode) PollFullScreenMouse(ctx);
+        RunSplashTimers(ctx.loop);
+        ReadKeys(ctx);
+    }
+    if (!ctx.loop.quitRequested) return true;
+    QuitSequence(ctx);
+    return false;
+}
+
+void RunLoop(GameContext& ctx) {
+    while (RunPass(ctx)) {
+    }
+}
+
+void DispatchClick(GameContext& ctx, int x, int y) {
+    (void)x;
+    (void)y;
+    LoopState& loop = ctx.loop;
+    switch (loop.state) {
+        case GameState::StudioSplash:
+        case GameState::TitleSplash: break;
+        // The board and the menu screens take their clicks here as they arrive in the game.
+        case GameState::Playing:
+        case GameState::MainMenu:
+        case GameState::NewGamePrompt:
+        case GameState::Settings:
+        case GameState::Credits:
+        case GameState::QuitPrompt: break;
+        case GameState::WellDone:
+            // A held button in full screen would otherwise click straight through the menu.
+            if (!InWindowMode(ctx)) ctx.rt.Sleep(kHeldClickSleepMs);
+            loop.state = GameState::MainMenu;
+            break;
+    }
+}
+
+std::string ScreenshotPath(const std::string& saveTo, const DateTime& when) {
+    return saveTo + "Tinselkin " + FormatDateTime("%dd-%mm-%yyyy %hh-%ii-%ss", when) + ".png";
+}
+
+void TakeScreenshot(GameContext& ctx) {
+    Runtime& rt = ctx.rt;
+    bool ok = rt.CopyScreenToSprite(kSlotScreenshot, 0, 0, ctx.screenWidth, ctx.screenHeight);
+    if (ok) ok = rt.SaveSpritePng(kSlotScreenshot, ScreenshotPath(ctx.paths.saveTo, rt.Now()));
+    LogOutcome(ctx.log, "Saving screenshot:", ok);
+}
+
+void ToggleMusic(GameContext& ctx) {
+    if (ctx.current.music == 1) {
+        ctx.rt.StopSound(kMusicSound);
+        ctx.current.music = 0;
+    } else {
+        ctx.rt.PlaySoundLooped(kMusicSound);
+        ctx.current.music = 1;
+    }
+}
+
+void QuitSequence(GameContext& ctx) {
+    Runtime& rt = ctx.rt;
+    if (ctx.savePreferences) ctx.savePreferences(ctx);
+    if (rt.GetSoundStatus(kMusicSound) == SoundStatus::Playing) {
+        for (int volume = 100; volume >= 10; volume -= 10) rt.SetSoundVolume(kMusicSound, volume);
+        rt.StopSound(kMusicSound);
+    }
+    ReleaseRuntime(ctx);
+}
+
+}  // namespace tk

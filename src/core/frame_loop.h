@@ -1,0 +1,29 @@
+// The frame loop: one pass per frame, from reading the window's events to the quit check, and
+// the game-state machine it drives. A pass is one function so that tests can run any number.
+#pragma once
+
+#include <string>
+
+#include "core/game_context.h"
+
+namespace tk {
+
+// Window and borderless modes read the window's events; full screen polls the mouse.
+inline bool InWindowMode(const GameContext& ctx) {
+    return ctx.current.gameScreen == kWindowed || ctx.current.gameScreen == kBorderless;
+}
+
+// The end of start-up: cap the frame rate, show and activate the window, start the music.
+void BeginLoop(GameContext& ctx);
+// One pass. Returns false once the quit sequence has run and the game should end.
+bool RunPass(GameContext& ctx);
+// Passes until the player quits.
+void RunLoop(GameContext& ctx);
+
+void DispatchClick(GameContext& ctx, int x, int y);
+void TakeScreenshot(GameContext& ctx);
+std::string ScreenshotPath(const std::string& saveTo, const DateTime& when);
+void ToggleMusic(GameContext& ctx);
+void QuitSequence(GameContext& ctx);
+
+}  // namespace tk

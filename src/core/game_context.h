@@ -1,0 +1,47 @@
+// Everything one run of the game knows, gathered in one place and passed by reference. Each
+// member is owned by the module that defines its type; nothing here is global.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "app/diagnostic_log.h"
+#include "core/game_state.h"
+#include "core/settings.h"
+#include "platform/random.h"
+#include "platform/runtime.h"
+
+namespace tk {
+
+struct Paths {
+    std::string gameDir;  // the executable's directory; each path ends with "/"
+    std::string userDir;
+    std::string saveTo;   // where preferences, the log and screenshots are written
+};
+
+struct GameContext {
+    explicit GameContext(Runtime& runtime) : rt(runtime) {}
+
+    Runtime& rt;
+    Random random;
+    LoopState loop;
+    Settings current;   // the settings in force
+    Settings pending;   // the settings screen's working copy
+    Paths paths;
+    DiagnosticLog log;
+    std::unordered_map<std::string, std::string> texts;  // the current language, by key
+    int screenWidth = 0;
+    int screenHeight = 0;
+
+    // Writes the preferences file at an orderly quit; start-up sets it.
+    std::function<void(GameContext&)> savePreferences;
+};
+
+// The current language's text for a key; empty when the language has none.
+inline std::string Text(const GameContext& ctx, const std::string& key) {
+    auto it = ctx.texts.find(key);
+    return it == ctx.texts.end() ? std::string() : it->second;
+}
+
+}  // namespace tk

@@ -1,0 +1,39 @@
+// The game's states and the loop's own bookkeeping.
+#pragma once
+
+#include <cstdint>
+
+namespace tk {
+
+enum class GameState : std::int32_t {
+    StudioSplash = 0,
+    TitleSplash = 1,
+    Playing = 2,
+    MainMenu = 3,
+    NewGamePrompt = 4,
+    Settings = 5,
+    Credits = 6,
+    QuitPrompt = 7,
+    WellDone = 8,
+};
+
+// The music is the one sound the game has.
+constexpr int kMusicSound = 0;
+constexpr int kFrameRate = 60;
+// Each splash shows while its counter is at or below this many frames.
+constexpr int kSplashFrames = 100;
+// How long the menu screens wait after acting on a held button, and an inactive pass sleeps.
+constexpr int kHeldClickSleepMs = 100;
+constexpr int kInactiveSleepMs = 100;
+
+struct LoopState {
+    GameState state = GameState::StudioSplash;
+    std::int32_t frameCounter = 0;  // splash timers and the board's mismatch delay share it
+    bool quitRequested = false;
+    bool screenReopened = false;
+    bool gameInProgress = false;
+    // A full screen has no activation event to resume the music an inactive pass paused.
+    bool musicPausedWhileInactive = false;
+};
+
+}  // namespace tk

@@ -1,0 +1,161 @@
+// A runtime without a display for tests: it composes every draw into an in-memory screen,
+// keeps a record of each one, and takes its input from a script the test writes.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/runtime.h"
+
+namespace tk {
+
+struct DrawCall {
+    int slot = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;   // as shown on the screen
+    int height = 0;
+    bool blended = false;
+    int opacity = 255;
+};
+
+struct MessageBoxCall {
+    std::string caption;
+    std::string text;
+};
+
+class HeadlessRuntime : public Runtime {
+public:
+    // --- Script and inspection, for tests ---
+    std::set<Subsystem> failingSubsystems;
+    bool failWindow = false;
+    bool failScreen = false;
+    bool failScreenCopy = false;
+    bool screenActive = true;
+    Size desktop{1920, 1080};
+    DateTime clock{2017, 12, 24, 18, 5, 9};
+
+    void QueueEvent(WindowEventType type) { events_.push_back({{type}, false, 0, 0}); }
+    // An event that arrives with the pointer at (x, y), as a click would.
+    void QueueEventAt(WindowEventType type, int x, int y) { events_.push_back({{type}, true, x, y}); }
+    void SetPointer(int x, int y) { pointerX_ = x, pointerY_ = y; }
+    // The key goes down and up before the next keyboard poll.
+    void PressKey(ScanCode key) { pendingReleases_.insert(key); }
+    void SetMouse(int x, int y, bool left, bool right);
+
+    std::vector<DrawCall> draws;  // every draw since the last ClearDraws
+    void ClearDraws() { draws.clear(); }
+    std::vector<MessageBoxCall> messageBoxes;
+    std::vector<int> sleeps;
+    std::vector<int> volumeHistory;  // every volume set on any sound, in order
+    int flips = 0;
+    int keyboardPolls = 0;
+    int mousePolls = 0;
+    int releases = 0;
+    int frameRateCap = 0;
+    bool filtered = false;
+
+    bool windowOpen = false;
+    bool windowShown = false;
+    bool windowActivated = false;
+    bool windowMinimized = false;
+    bool windowBorderless = false;
+    std::string windowTitle;
+    bool screenOpen = false;
+    bool fullScreen = false;
+    const Image& Screen() const { return screen_; }
+
+    // --- Runtime ---
+    bool InitSubsystem(Subsystem subsystem) override;
+    void Release() override;
+
+    bool OpenWindow(int width, int height, const std::string& title, bool borderless) override;
+    void CloseWindow() override;
+    bool OpenWindowScreen() override;
+    bool OpenFullScreen(int width, int height, const std::string& title) override;
+    void CloseScreen() override;
+    void ShowWindow() override { windowShown = windowOpen; }
+    void ActivateWindow() override { windowActivated = windowOpen; }
+    void MinimizeWindow() override { windowMinimized = windowOpen; }
+    WindowEvent NextWindowEvent() override;
+    void PointerPosition(int& x, int& y) override;
+    bool ScreenActive() override { return screenActive; }
+    void Flip() override { ++flips; }
+    void SetFrameRateCap(int framesPerSecond) override { frameRateCap = framesPerSecond; }
+    Size DesktopSize() override { return desktop; }
+
+    bool CreateSprite(int slot, const Image& pixels, bool withAlpha) override;
+    void FreeSprite(int slot) override { sprites_.erase(slot); }
+    bool SpriteExists(int slot) override { return sprites_.count(slot) != 0; }
+    void ClipSprite(int slot, int x, int y, int width, int height) override;
+    void SetSpriteDisplaySize(int slot, int width, int height) override;
+    int SpriteWidth(int slot) override;
+    int SpriteHeight(int slot) override;
+    void DrawSprite(int slot, int x, int y) override { Draw(slot, x, y, false, 255); }
+    void DrawSpriteBlended(int slot, int x, int y, int opacity) override {
+        Draw(slot, x, y, true, opacity);
+    }
+    void SetFilteredSampling(bool on) override { filtered = on; }
+    bool CopyScreenToSprite(int slot, int x, int y, int width, int height) override;
+    bool SaveSpritePng(int slot, const std::string& path) override;
+
+    void PollKeyboard() override;
+    bool KeyReleased(ScanCode key) override { return released_.count(key) != 0; }
+    void PollMouse() override { ++mousePolls; }
+    int MouseX() override { return mouseX_; }
+    int MouseY() override { return mouseY_; }
+    bool MouseButtonHeld(MouseButton button) override;
+
+    bool LoadSound(int sound, const std::vector<std::uint8_t>& oggBytes) override;
+    void PlaySoundLooped(int sound) override;
+    void StopSound(int sound) override;
+    void PauseSound(int sound) override;
+    void ResumeSound(int sound) override;
+    SoundStatus GetSoundStatus(int sound) override;
+    void SetSoundVolume(int sound, int volume) override;
+
+    void ShowMessageBox(const std::string& caption, const std::string& text) override;
+    void Sleep(int milliseconds) override { sleeps.push_back(milliseconds); }
+    DateTime Now() override { return clock; }
+
+    struct SoundState {
+        bool loaded = false;
+        SoundStatus status = SoundStatus::Stopped;
+        int volume = 100;
+        int timesStarted = 0;  // plays from the start
+    };
+    SoundState Sound(int sound) const;
+
+private:
+    struct Sprite {
+        Image pixels;
+        bool alpha = false;
+        int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+        int displayW = 0, displayH = 0;
+    };
+    struct ScriptedEvent {
+        WindowEvent event;
+        bool movesPointer;
+        int x, y;
+    };
+
+    void Draw(int slot, int x, int y, bool blended, int opacity);
+    Sprite* Find(int slot);
+
+    std::map<int, Sprite> sprites_;
+    std::map<int, SoundState> sounds_;
+    std::deque<ScriptedEvent> events_;
+    std::set<ScanCode> pendingReleases_;
+    std::set<ScanCode> released_;
+    Image screen_;
+    int pointerX_ = -1, pointerY_ = -1;
+    int mouseX_ = 0, mouseY_ = 0;
+    bool left_ = false, right_ = false;
+    int windowW_ = 0, windowH_ = 0;
+};
+
+}  // namespace tk

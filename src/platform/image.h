@@ -1,0 +1,24 @@
+// Pictures as plain pixel buffers: 8-bit RGBA, rows top to bottom, no padding.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tk {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+// A width x height picture filled with one colour.
+Image BlankImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                 std::uint8_t a = 255);
+
+// Sprites without alpha show pure black as see-through and everything else fully opaque.
+void KeyOutPureBlack(Image& image);
+
+}  // namespace tk

@@ -1,0 +1,57 @@
+#include "platform/png_codec.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace tk {
+
+Image DecodePng(const std::vector<std::uint8_t>& bytes) {
+    Image image;
+    if (bytes.empty()) return image;
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return image;
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return image;
+    }
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgba = std::move(pixels);
+    return image;
+}
+
+bool SavePng(const Image& image, const std::string& path) {
+    if (image.Empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4)
+        return false;
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * image.height * 3);
+    for (std::size_t src = 0, dst = 0; dst < rgb.size(); src += 4, dst += 3) {
+        rgb[dst] = image.rgba[src];
+        rgb[dst + 1] = image.rgba[src + 1];
+        rgb[dst + 2] = image.rgba[src + 2];
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    png.flags = PNG_IMAGE_FLAG_FAST;  // a screenshot should not stall the game
+    const std::string temporary = path + ".part";
+    if (!png_image_write_to_file(&png, temporary.c_str(), 0, rgb.data(), 0, nullptr)) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tk

@@ -1,0 +1,20 @@
+// PNG pictures in and out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace tk {
+
+// Decodes PNG bytes to RGBA; an empty image when they are not a PNG picture.
+Image DecodePng(const std::vector<std::uint8_t>& bytes);
+
+// Writes the picture as an RGB PNG file (screenshots have no use for alpha). The picture is
+// written to a temporary file beside the target and renamed over it, so a failed write never
+// leaves a broken file behind.
+bool SavePng(const Image& image, const std::string& path);
+
+}  // namespace tk

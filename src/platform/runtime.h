@@ -1,0 +1,133 @@
+// The runtime: everything the game asks of the machine it runs on, behind one narrow interface.
+// The screen, the window and its events, sprites addressed by slot number, keyboard and mouse,
+// the music, a message box, sleeping and the clock. Two backends implement it: SDL for the real
+// game and a headless one for tests that records every draw and plays back scripted input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/date_time.h"
+#include "platform/image.h"
+
+namespace tk {
+
+// Events of the game window, in the order they arrived (window modes only).
+enum class WindowEventType {
+    None,             // the queue is empty
+    RepaintRequest,   // the window needs its contents shown again
+    LeftClick,        // left button released over the window
+    RightClick,       // right button released over the window
+    WindowMinimized,
+    WindowRestored,   // back from minimised or maximised
+    WindowActivated,
+    WindowDeactivated,
+    CloseRequest,     // the close button, or the window manager asked us to quit
+};
+
+struct WindowEvent {
+    WindowEventType type = WindowEventType::None;
+};
+
+// Keys by their physical position (PC scan codes), so they stay put on every keyboard layout.
+enum class ScanCode : int {
+    Escape = 0x01,
+    S = 0x1F,
+    M = 0x32,
+    Space = 0x39,
+};
+
+enum class MouseButton : int { Left = 1, Right = 2 };
+
+enum class SoundStatus { Stopped, Playing, Paused };
+
+// The parts of the runtime the game starts one by one, each of which can fail on its own.
+enum class Subsystem { Sprite, Keyboard, Mouse, Sound };
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+class Runtime {
+public:
+    virtual ~Runtime() = default;
+
+    // Start one subsystem; false when the machine cannot give it.
+    virtual bool InitSubsystem(Subsystem subsystem) = 0;
+    // Let go of everything: sound, screen, window, input. Safe to call more than once.
+    virtual void Release() = 0;
+
+    // --- Window and screen ---
+    // A hidden window centred on the primary display, with a client area of width x height.
+    virtual bool OpenWindow(int width, int height, const std::string& title, bool borderless) = 0;
+    virtual void CloseWindow() = 0;
+    // The screen inside the open window's client area, presented in step with the display.
+    virtual bool OpenWindowScreen() = 0;
+    // An exclusive full screen of width x height with its own (hidden) pointer.
+    virtual bool OpenFullScreen(int width, int height, const std::string& title) = 0;
+    // Closing the screen frees every sprite.
+    virtual void CloseScreen() = 0;
+    virtual void ShowWindow() = 0;
+    virtual void ActivateWindow() = 0;
+    virtual void MinimizeWindow() = 0;
+    // Never waits: the next queued event, or None.
+    virtual WindowEvent NextWindowEvent() = 0;
+    // The pointer in the window's client area; -1 for a coordinate outside it.
+    virtual void PointerPosition(int& x, int& y) = 0;
+    virtual bool ScreenActive() = 0;
+    // Present the back buffer and hold the frame-rate cap.
+    virtual void Flip() = 0;
+    virtual void SetFrameRateCap(int framesPerSecond) = 0;
+    virtual Size DesktopSize() = 0;
+
+    // --- Sprites, by slot number ---
+    // A sprite from decoded pixels. With alpha the picture's alpha is kept; without it the
+    // sprite is opaque except that pure black (0, 0, 0) is transparent.
+    virtual bool CreateSprite(int slot, const Image& pixels, bool withAlpha) = 0;
+    virtual void FreeSprite(int slot) = 0;
+    virtual bool SpriteExists(int slot) = 0;
+    // Show only the given rectangle of the sprite's picture.
+    virtual void ClipSprite(int slot, int x, int y, int width, int height) = 0;
+    // Stretch the (clipped) sprite to this size when drawn; 0 x 0 draws it at its own size.
+    virtual void SetSpriteDisplaySize(int slot, int width, int height) = 0;
+    // Width and height as clipped; 0 for an empty slot.
+    virtual int SpriteWidth(int slot) = 0;
+    virtual int SpriteHeight(int slot) = 0;
+    virtual void DrawSprite(int slot, int x, int y) = 0;
+    virtual void DrawSpriteBlended(int slot, int x, int y, int opacity) = 0;
+    // Bilinear filtering when a sprite is drawn at another size than its own.
+    virtual void SetFilteredSampling(bool on) = 0;
+    // Copy a rectangle of the back buffer into a sprite (made anew, with alpha, fully opaque).
+    virtual bool CopyScreenToSprite(int slot, int x, int y, int width, int height) = 0;
+    virtual bool SaveSpritePng(int slot, const std::string& path) = 0;
+
+    // --- Input ---
+    virtual void PollKeyboard() = 0;
+    // True once per press: the key went up between the last two polls.
+    virtual bool KeyReleased(ScanCode key) = 0;
+    // Sum the relative movements since the last poll into a position clamped to the screen.
+    virtual void PollMouse() = 0;
+    virtual int MouseX() = 0;
+    virtual int MouseY() = 0;
+    virtual bool MouseButtonHeld(MouseButton button) = 0;
+
+    // --- Sound ---
+    // A sound from Ogg Vorbis bytes; the runtime keeps its own copy. False when they do not decode.
+    virtual bool LoadSound(int sound, const std::vector<std::uint8_t>& oggBytes) = 0;
+    virtual void PlaySoundLooped(int sound) = 0;
+    virtual void StopSound(int sound) = 0;  // and rewind
+    virtual void PauseSound(int sound) = 0;
+    virtual void ResumeSound(int sound) = 0;
+    virtual SoundStatus GetSoundStatus(int sound) = 0;
+    virtual void SetSoundVolume(int sound, int volume) = 0;  // 0-100
+
+    // --- System ---
+    // A message box with an OK button; the text also goes to standard error.
+    virtual void ShowMessageBox(const std::string& caption, const std::string& text) = 0;
+    virtual void Sleep(int milliseconds) = 0;
+    virtual DateTime Now() = 0;
+};
+
+}  // namespace tk

@@ -1,0 +1,593 @@
+#include "platform/sdl_runtime.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/png_codec.h"
+
+namespace tk {
+
+namespace {
+
+struct Sprite {
+    SDL_Texture* texture = nullptr;
+    Image pixels;  // kept for saving and for copies; the texture is what gets drawn
+    bool alpha = false;
+    SDL_Rect clip{};
+    int displayW = 0;
+    int displayH = 0;
+};
+
+bool KeyFromScancode(SDL_Scancode code, ScanCode& key) {
+    switch (code) {
+        case SDL_SCANCODE_ESCAPE: key = ScanCode::Escape; return true;
+        case SDL_SCANCODE_S: key = ScanCode::S; return true;
+        case SDL_SCANCODE_M: key = ScanCode::M; return true;
+        case SDL_SCANCODE_SPACE: key = ScanCode::Space; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+struct SdlRuntime::State {
+    bool video = false;
+    bool audio = false;
+    bool headlessVideo = false;  // SDL's dummy or offscreen driver: no focus to ask for
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool fullScreen = false;
+    bool ownsWindowForScreen = false;  // the full screen's window goes with the screen
+    int screenW = 0;
+    int screenH = 0;
+    bool filtered = false;
+    bool drawnSinceFlip = false;
+    std::map<int, Sprite> sprites;
+
+    // Events that arrived while we pumped for another reason wait here for the event step.
+    std::deque<WindowEvent> pending;
+    bool minimized = false;
+    bool maximized = false;
+    int pointerX = -1;
+    int pointerY = -1;
+
+    std::set<ScanCode> pendingReleases;
+    std::set<ScanCode> released;
+    int mouseX = 0;
+    int mouseY = 0;
+    int moveX = 0;
+    int moveY = 0;
+    Uint32 buttons = 0;
+
+    Uint64 framePeriod = 0;  // performance-counter ticks per frame, 0 without a cap
+    Uint64 nextFrame = 0;
+
+    Mix_Music* music = nullptr;
+    std::vector<std::uint8_t> musicBytes;  // the stream reads from our own copy
+    SoundStatus musicStatus = SoundStatus::Stopped;
+
+    Sprite* Find(int slot) {
+        auto it = sprites.find(slot);
+        return it == sprites.end() ? nullptr : &it->second;
+    }
+
+    void DestroySprites() {
+        for (auto& [slot, sprite] : sprites) SDL_DestroyTexture(sprite.texture);
+        sprites.clear();
+    }
+
+    // Turns one SDL event into the game's terms, updating what we track on the way.
+    WindowEvent Translate(const SDL_Event& e) {
+        WindowEvent out;
+        switch (e.type) {
+            case SDL_KEYUP: {
+                ScanCode key;
+                if (KeyFromScancode(e.key.keysym.scancode, key)) pendingReleases.insert(key);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                pointerX = e.motion.x;
+                pointerY = e.motion.y;
+                moveX += e.motion.xrel;
+                moveY += e.motion.yrel;
+                break;
+            case SDL_MOUSEBUTTONUP:
+                pointerX = e.button.x;
+                pointerY = e.button.y;
+                if (e.button.button == SDL_BUTTON_LEFT) out.type = WindowEventType::LeftClick;
+                if (e.button.button == SDL_BUTTON_RIGHT) out.type = WindowEventType::RightClick;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                pointerX = e.button.x;
+                pointerY = e.button.y;
+                break;
+            case SDL_QUIT: out.type = WindowEventType::CloseRequest; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_EXPOSED: out.type = WindowEventType::RepaintRequest; break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimized = true;
+                        out.type = WindowEventType::WindowMinimized;
+                        break;
+                    case SDL_WINDOWEVENT_MAXIMIZED: maximized = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        if (minimized || maximized) out.type = WindowEventType::WindowRestored;
+                        minimized = maximized = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = WindowEventType::WindowActivated; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: out.type = WindowEventType::WindowDeactivated; break;
+                    case SDL_WINDOWEVENT_LEAVE: pointerX = pointerY = -1; break;
+                    case SDL_WINDOWEVENT_CLOSE: out.type = WindowEventType::CloseRequest; break;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+        // The full screen has no window events for the game: they are seen and dropped.
+        if (fullScreen) out.type = WindowEventType::None;
+        return out;
+    }
+
+    void Pump() {
+        if (!video) return;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            const WindowEvent event = Translate(e);
+            if (event.type != WindowEventType::None) pending.push_back(event);
+        }
+    }
+
+    void HoldFrameRate() {
+        if (framePeriod == 0) return;
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (nextFrame == 0 || now > nextFrame + framePeriod) {
+            nextFrame = now;  // fell behind by more than a frame: start afresh, do not race
+        } else {
+            const Uint64 frequency = SDL_GetPerformanceFrequency();
+            while (now < nextFrame) {
+                const Uint64 ms = (nextFrame - now) * 1000 / frequency;
+                if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
+                now = SDL_GetPerformanceCounter();
+            }
+        }
+        nextFrame += framePeriod;
+    }
+
+    bool CreateRenderer() {
+        // The hint SDL_RENDER_DRIVER still picks the driver; vsync where the driver has it.
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) return false;
+        SDL_GetRendererOutputSize(renderer, &screenW, &screenH);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        drawnSinceFlip = false;
+        nextFrame = 0;
+        return true;
+    }
+
+    void CloseMusic() {
+        if (music) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music);
+            music = nullptr;
+        }
+        musicBytes.clear();
+        musicStatus = SoundStatus::Stopped;
+    }
+};
+
+SdlRuntime::SdlRuntime() : s_(std::make_unique<State>()) {}
+
+SdlRuntime::~SdlRuntime() { Release(); }
+
+bool SdlRuntime::InitSubsystem(Subsystem subsystem) {
+    switch (subsystem) {
+        case Subsystem::Sprite: {
+            if (s_->video) return true;
+            // A click that brings the window forward still counts, as players expect.
+            SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+            // The game decides itself what losing focus does to a full screen.
+            SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                std::fprintf(stderr, "Tinselkin: no display: %s\n", SDL_GetError());
+                return false;
+            }
+            const char* driver = SDL_GetCurrentVideoDriver();
+            s_->headlessVideo = driver && (std::strcmp(driver, "dummy") == 0 ||
+                                           std::strcmp(driver, "offscreen") == 0);
+            s_->video = true;
+            return true;
+        }
+        case Subsystem::Keyboard:
+        case Subsystem::Mouse:
+            // Both arrive as events of the video subsystem.
+            return s_->video;
+        case Subsystem::Sound: {
+            if (s_->audio) return true;
+            const auto open = [] {
+                if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+                if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) == 0) return true;
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                return false;
+            };
+            if (!open()) {
+                // No sound device: the game still plays, only without music.
+                std::fprintf(stderr, "Tinselkin: no sound device (%s); playing without music.\n",
+                             SDL_GetError());
+                SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+                if (!open()) return false;
+            }
+            Mix_Init(MIX_INIT_OGG);
+            s_->audio = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SdlRuntime::Release() {
+    if (s_->audio) {
+        s_->CloseMusic();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        s_->audio = false;
+    }
+    CloseScreen();
+    CloseWindow();
+    if (s_->video) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        s_->video = false;
+    }
+    s_->pending.clear();
+}
+
+bool SdlRuntime::OpenWindow(int width, int height, const std::string& title, bool borderless) {
+    if (!s_->video || s_->window || width <= 0 || height <= 0) return false;
+    // Centred on the primary display, never pushed off its top-left corner.
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetDisplayBounds(0, &bounds);
+    const int x = bounds.x + std::max(0, (bounds.w - width) / 2);
+    const int y = bounds.y + std::max(0, (bounds.h - height) / 2);
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (borderless) flags |= SDL_WINDOW_BORDERLESS;
+    s_->window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+    if (!s_->window) {
+        std::fprintf(stderr, "Tinselkin: cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    s_->fullScreen = false;
+    s_->minimized = s_->maximized = false;
+    s_->pointerX = s_->pointerY = -1;
+    return true;
+}
+
+void SdlRuntime::CloseWindow() {
+    if (!s_->window) return;
+    if (s_->renderer) CloseScreen();
+    if (s_->window) SDL_DestroyWindow(s_->window);
+    s_->window = nullptr;
+    s_->pending.clear();
+}
+
+bool SdlRuntime::OpenWindowScreen() {
+    if (!s_->window || s_->renderer) return false;
+    s_->ownsWindowForScreen = false;
+    if (!s_->CreateRenderer()) {
+        std::fprintf(stderr, "Tinselkin: cannot open the screen: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlRuntime::OpenFullScreen(int width, int height, const std::string& title) {
+    if (!s_->video || s_->window || width <= 0 || height <= 0) return false;
+    s_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  width, height, SDL_WINDOW_FULLSCREEN);
+    if (!s_->window) {
+        std::fprintf(stderr, "Tinselkin: cannot open the full screen: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_DisplayMode wanted{SDL_PIXELFORMAT_RGB888, width, height, 0, nullptr};
+    SDL_DisplayMode closest;
+    if (SDL_GetClosestDisplayMode(0, &wanted, &closest)) SDL_SetWindowDisplayMode(s_->window, &closest);
+    s_->fullScreen = true;
+    s_->ownsWindowForScreen = true;
+    if (!s_->CreateRenderer()) {
+        std::fprintf(stderr, "Tinselkin: cannot open the full screen: %s\n", SDL_GetError());
+        SDL_DestroyWindow(s_->window);
+        s_->window = nullptr;
+        s_->fullScreen = false;
+        return false;
+    }
+    // The game draws its own pointer from summed relative movements, starting mid-screen.
+    SDL_SetRelativeMouseMode(SDL_TRUE);
+    s_->mouseX = s_->screenW / 2;
+    s_->mouseY = s_->screenH / 2;
+    s_->moveX = s_->moveY = 0;
+    return true;
+}
+
+void SdlRuntime::CloseScreen() {
+    s_->DestroySprites();
+    if (s_->renderer) SDL_DestroyRenderer(s_->renderer);
+    s_->renderer = nullptr;
+    s_->screenW = s_->screenH = 0;
+    if (s_->ownsWindowForScreen && s_->window) {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        SDL_DestroyWindow(s_->window);
+        s_->window = nullptr;
+    }
+    s_->ownsWindowForScreen = false;
+    s_->fullScreen = false;
+}
+
+void SdlRuntime::ShowWindow() {
+    if (s_->window) SDL_ShowWindow(s_->window);
+}
+
+void SdlRuntime::ActivateWindow() {
+    if (!s_->window) return;
+    SDL_RaiseWindow(s_->window);
+    // Without a window manager nobody hands out focus, so ask for it directly.
+    SDL_SetWindowInputFocus(s_->window);
+}
+
+void SdlRuntime::MinimizeWindow() {
+    if (s_->window) SDL_MinimizeWindow(s_->window);
+}
+
+WindowEvent SdlRuntime::NextWindowEvent() {
+    if (!s_->pending.empty()) {
+        const WindowEvent event = s_->pending.front();
+        s_->pending.pop_front();
+        return event;
+    }
+    if (!s_->video) return {};
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        const WindowEvent event = s_->Translate(e);
+        if (event.type != WindowEventType::None) return event;
+    }
+    return {};
+}
+
+void SdlRuntime::PointerPosition(int& x, int& y) {
+    x = s_->pointerX;
+    y = s_->pointerY;
+}
+
+bool SdlRuntime::ScreenActive() {
+    if (!s_->window || !s_->renderer) return false;
+    const Uint32 flags = SDL_GetWindowFlags(s_->window);
+    if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return false;
+    return s_->headlessVideo || (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void SdlRuntime::Flip() {
+    // Present only a frame that was drawn: an extra flip with nothing new keeps the last one.
+    if (s_->renderer && s_->drawnSinceFlip) {
+        SDL_RenderPresent(s_->renderer);
+        SDL_SetRenderDrawColor(s_->renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s_->renderer);
+        s_->drawnSinceFlip = false;
+    }
+    s_->Pump();
+    s_->HoldFrameRate();
+}
+
+void SdlRuntime::SetFrameRateCap(int framesPerSecond) {
+    s_->framePeriod = framesPerSecond > 0 ? SDL_GetPerformanceFrequency() / framesPerSecond : 0;
+    s_->nextFrame = 0;
+}
+
+Size SdlRuntime::DesktopSize() {
+    SDL_DisplayMode mode;
+    if (!s_->video || SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
+    return {mode.w, mode.h};
+}
+
+bool SdlRuntime::CreateSprite(int slot, const Image& pixels, bool withAlpha) {
+    if (!s_->renderer || pixels.Empty()) return false;
+    Sprite sprite;
+    sprite.pixels = pixels;
+    if (!withAlpha) KeyOutPureBlack(sprite.pixels);
+    sprite.alpha = withAlpha;
+    sprite.texture = SDL_CreateTexture(s_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                       pixels.width, pixels.height);
+    if (!sprite.texture) return false;
+    SDL_UpdateTexture(sprite.texture, nullptr, sprite.pixels.rgba.data(), pixels.width * 4);
+    SDL_SetTextureScaleMode(sprite.texture, s_->filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    sprite.clip = {0, 0, pixels.width, pixels.height};
+    FreeSprite(slot);
+    s_->sprites[slot] = std::move(sprite);
+    return true;
+}
+
+void SdlRuntime::FreeSprite(int slot) {
+    auto it = s_->sprites.find(slot);
+    if (it == s_->sprites.end()) return;
+    SDL_DestroyTexture(it->second.texture);
+    s_->sprites.erase(it);
+}
+
+bool SdlRuntime::SpriteExists(int slot) { return s_->Find(slot) != nullptr; }
+
+void SdlRuntime::ClipSprite(int slot, int x, int y, int width, int height) {
+    Sprite* sprite = s_->Find(slot);
+    if (!sprite) return;
+    const int left = std::clamp(x, 0, sprite->pixels.width);
+    const int top = std::clamp(y, 0, sprite->pixels.height);
+    sprite->clip = {left, top, std::clamp(width, 0, sprite->pixels.width - left),
+                    std::clamp(height, 0, sprite->pixels.height - top)};
+}
+
+void SdlRuntime::SetSpriteDisplaySize(int slot, int width, int height) {
+    if (Sprite* sprite = s_->Find(slot)) {
+        sprite->displayW = std::max(width, 0);
+        sprite->displayH = std::max(height, 0);
+    }
+}
+
+int SdlRuntime::SpriteWidth(int slot) {
+    const Sprite* sprite = s_->Find(slot);
+    return sprite ? sprite->clip.w : 0;
+}
+
+int SdlRuntime::SpriteHeight(int slot) {
+    const Sprite* sprite = s_->Find(slot);
+    return sprite ? sprite->clip.h : 0;
+}
+
+void SdlRuntime::DrawSprite(int slot, int x, int y) {
+    Sprite* sprite = s_->Find(slot);
+    if (!sprite || !s_->renderer) return;
+    // A sprite with alpha drawn opaque replaces the screen; a keyed one still skips its black.
+    SDL_SetTextureBlendMode(sprite->texture, sprite->alpha ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(sprite->texture, 255);
+    const SDL_Rect dst{x, y, sprite->displayW > 0 ? sprite->displayW : sprite->clip.w,
+                       sprite->displayH > 0 ? sprite->displayH : sprite->clip.h};
+    SDL_RenderCopy(s_->renderer, sprite->texture, &sprite->clip, &dst);
+    s_->drawnSinceFlip = true;
+}
+
+void SdlRuntime::DrawSpriteBlended(int slot, int x, int y, int opacity) {
+    Sprite* sprite = s_->Find(slot);
+    if (!sprite || !s_->renderer) return;
+    SDL_SetTextureBlendMode(sprite->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(sprite->texture, static_cast<Uint8>(std::clamp(opacity, 0, 255)));
+    const SDL_Rect dst{x, y, sprite->displayW > 0 ? sprite->displayW : sprite->clip.w,
+                       sprite->displayH > 0 ? sprite->displayH : sprite->clip.h};
+    SDL_RenderCopy(s_->renderer, sprite->texture, &sprite->clip, &dst);
+    s_->drawnSinceFlip = true;
+}
+
+void SdlRuntime::SetFilteredSampling(bool on) {
+    s_->filtered = on;
+    for (auto& [slot, sprite] : s_->sprites)
+        SDL_SetTextureScaleMode(sprite.texture, on ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+bool SdlRuntime::CopyScreenToSprite(int slot, int x, int y, int width, int height) {
+    if (!s_->renderer || width <= 0 || height <= 0) return false;
+    if (x < 0 || y < 0 || x + width > s_->screenW || y + height > s_->screenH) return false;
+    Image copy;
+    copy.width = width;
+    copy.height = height;
+    copy.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    const SDL_Rect area{x, y, width, height};
+    if (SDL_RenderReadPixels(s_->renderer, &area, SDL_PIXELFORMAT_RGBA32, copy.rgba.data(), width * 4) != 0)
+        return false;
+    for (std::size_t i = 3; i < copy.rgba.size(); i += 4) copy.rgba[i] = 255;
+    return CreateSprite(slot, copy, true);
+}
+
+bool SdlRuntime::SaveSpritePng(int slot, const std::string& path) {
+    const Sprite* sprite = s_->Find(slot);
+    if (!sprite || sprite->clip.w <= 0 || sprite->clip.h <= 0) return false;
+    Image clipped;
+    clipped.width = sprite->clip.w;
+    clipped.height = sprite->clip.h;
+    clipped.rgba.resize(static_cast<std::size_t>(clipped.width) * clipped.height * 4);
+    for (int row = 0; row < clipped.height; ++row) {
+        const std::size_t from =
+            (static_cast<std::size_t>(sprite->clip.y + row) * sprite->pixels.width + sprite->clip.x) * 4;
+        std::memcpy(&clipped.rgba[static_cast<std::size_t>(row) * clipped.width * 4],
+                    &sprite->pixels.rgba[from], static_cast<std::size_t>(clipped.width) * 4);
+    }
+    return SavePng(clipped, path);
+}
+
+void SdlRuntime::PollKeyboard() {
+    s_->Pump();
+    s_->released = std::move(s_->pendingReleases);
+    s_->pendingReleases.clear();
+}
+
+bool SdlRuntime::KeyReleased(ScanCode key) { return s_->released.count(key) != 0; }
+
+void SdlRuntime::PollMouse() {
+    s_->Pump();
+    s_->mouseX = std::clamp(s_->mouseX + s_->moveX, 0, std::max(0, s_->screenW - 1));
+    s_->mouseY = std::clamp(s_->mouseY + s_->moveY, 0, std::max(0, s_->screenH - 1));
+    s_->moveX = s_->moveY = 0;
+    s_->buttons = s_->video ? SDL_GetMouseState(nullptr, nullptr) : 0;
+}
+
+int SdlRuntime::MouseX() { return s_->mouseX; }
+int SdlRuntime::MouseY() { return s_->mouseY; }
+
+bool SdlRuntime::MouseButtonHeld(MouseButton button) {
+    const Uint32 mask = button == MouseButton::Left ? SDL_BUTTON_LMASK : SDL_BUTTON_RMASK;
+    return (s_->buttons & mask) != 0;
+}
+
+// The game has one sound, the music (number 0); it streams through SDL_mixer's music channel.
+bool SdlRuntime::LoadSound(int sound, const std::vector<std::uint8_t>& oggBytes) {
+    if (!s_->audio || sound != 0 || oggBytes.empty()) return false;
+    s_->CloseMusic();
+    s_->musicBytes = oggBytes;
+    SDL_RWops* source = SDL_RWFromConstMem(s_->musicBytes.data(), static_cast<int>(s_->musicBytes.size()));
+    s_->music = source ? Mix_LoadMUSType_RW(source, MUS_OGG, 1) : nullptr;
+    if (!s_->music) {
+        std::fprintf(stderr, "Tinselkin: the music does not decode: %s\n", Mix_GetError());
+        s_->musicBytes.clear();
+        return false;
+    }
+    return true;
+}
+
+void SdlRuntime::PlaySoundLooped(int sound) {
+    if (sound != 0 || !s_->music) return;
+    Mix_HaltMusic();
+    Mix_ResumeMusic();  // a paused channel would otherwise start out paused
+    if (Mix_PlayMusic(s_->music, -1) == 0) s_->musicStatus = SoundStatus::Playing;
+}
+
+void SdlRuntime::StopSound(int sound) {
+    if (sound != 0 || !s_->music) return;
+    Mix_HaltMusic();
+    s_->musicStatus = SoundStatus::Stopped;
+}
+
+void SdlRuntime::PauseSound(int sound) {
+    if (GetSoundStatus(sound) != SoundStatus::Playing) return;
+    Mix_PauseMusic();
+    s_->musicStatus = SoundStatus::Paused;
+}
+
+void SdlRuntime::ResumeSound(int sound) {
+    if (GetSoundStatus(sound) != SoundStatus::Paused) return;
+    Mix_ResumeMusic();
+    s_->musicStatus = SoundStatus::Playing;
+}
+
+SoundStatus SdlRuntime::GetSoundStatus(int sound) {
+    if (sound != 0 || !s_->music) return SoundStatus::Stopped;
+    if (s_->musicStatus != SoundStatus::Stopped && !Mix_PlayingMusic()) s_->musicStatus = SoundStatus::Stopped;
+    return s_->musicStatus;
+}
+
+void SdlRuntime::SetSoundVolume(int sound, int volume) {
+    if (sound != 0 || !s_->audio) return;
+    Mix_VolumeMusic(std::clamp(volume, 0, 100) * MIX_MAX_VOLUME / 100);
+}
+
+void SdlRuntime::ShowMessageBox(const std::string& caption, const std::string& text) {
+    std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
+    SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), s_->window);
+}
+
+void SdlRuntime::Sleep(int milliseconds) {
+    if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+}
+
+DateTime SdlRuntime::Now() { return LocalDateTimeNow(); }
+
+}  // namespace tk
