@@ -136,7 +136,7 @@ void HeadlessRuntime::Draw(int slot, int x, int y, bool blended, int opacity) {
             std::uint8_t* dst =
                 &screen_.rgba[(static_cast<std::size_t>(y + row) * screen_.width + x + col) * 4];
             const int a = useAlpha ? src[3] * (blended ? opacity : 255) / 255 : 255;
-            for (int c = 0; c < 3; ++c) dst[c] = static_cast<std::uint8_t>((src[c] * a + dst[c] * (255 - a)) / 255);
+            for (int c = 0; c < 3; ++c) dst[c] = static_cast<std::uint8_t>((src[c] * a + dst[c] * (255 - a) + 127) / 255);
             dst[3] = 255;
         }
     }

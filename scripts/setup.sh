@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tinselkin builds, runs and tests with. Quick when they are there.
+set -euo pipefail
+
+packages=(
+  cmake make g++ clang pkg-config git
+  libsdl2-dev libsdl2-mixer-dev libpng-dev libvorbis-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

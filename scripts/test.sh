@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: once in Release (the game as players get it, driven in a
+# real window too), once under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs="$(nproc)"
+
+# Only the platform folder may talk to SDL, libpng and friends.
+if grep -rlE '#include *[<"](SDL|png\.h|jpeglib|archive\.h|fontconfig|vorbis)' src --include='*.h' --include='*.cpp' |
+   grep -v '^src/platform/'; then
+  echo "These files reach past the runtime interface." >&2
+  exit 1
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTINSELKIN_TESTS=ON
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure
+
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTINSELKIN_TESTS=ON -DTINSELKIN_SANITIZE=ON
+cmake --build build-sanitize -j"$jobs"
+ctest --test-dir build-sanitize --output-on-failure
+
+# The build must leave every tracked file as it was.
+git diff --exit-code --stat

@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# Drives the real game binary from the outside.
+#
+#   window_test.sh window <tinselkin>      in its own virtual X display: find the window by its
+#                                          title, take a screenshot with S, skip both splashes
+#                                          and quit from the main menu with Escape
+#   window_test.sh no-display <tinselkin>  without any display: a message, and a clean exit
+#
+# The game runs from a copy in a fresh temporary folder, so its screenshots land there and the
+# build tree stays untouched. Every process started here is ended on the way out.
+set -uo pipefail
+
+readonly kScreenW=1280
+readonly kScreenH=720
+readonly kTitle="Tinselkin 1.0.0.3 - Marrowbeck Interactive (www.marrowbeck.example)"
+readonly kWaitSeconds=20
+
+usage() {
+    echo "usage: $0 window|no-display <path to tinselkin>" >&2
+    exit 2
+}
+
+[ $# -eq 2 ] || usage
+readonly kCase="$1"
+readonly kGameSource="$2"
+[ -x "$kGameSource" ] || { echo "FAIL: no game binary at '$kGameSource'" >&2; exit 1; }
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tinselkin-e2e.XXXXXX")" || exit 1
+readonly work
+game_pid=""
+xvfb_pid=""
+
+cleanup() {
+    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
+        kill "$game_pid" 2>/dev/null
+        wait "$game_pid" 2>/dev/null
+    fi
+    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+show_file() {
+    echo "----- $1 -----" >&2
+    if [ -s "$2" ]; then cat "$2" >&2; else echo "(empty)" >&2; fi
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    show_file "game stderr" "$work/game.err"
+    show_file "game stdout" "$work/game.out"
+    show_file "xdotool output" "$work/xdotool.log"
+    [ -e "$work/xvfb.log" ] && show_file "Xvfb log" "$work/xvfb.log"
+    echo "----- files beside the game -----" >&2
+    ls -la "$work/game" >&2
+    if [ -n "${DISPLAY:-}" ] && [ -n "$xvfb_pid" ] && command -v xwininfo >/dev/null; then
+        echo "----- windows on $DISPLAY -----" >&2
+        xwininfo -root -tree 2>&1 | head -40 >&2
+    fi
+    exit 1
+}
+
+need() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fail "'$tool' is not installed (scripts/setup.sh installs it)"
+    done
+}
+
+# Runs an xdotool command under a time limit; its output goes to the log, and to stdout for the caller.
+xdo() {
+    echo "+ xdotool $*" >>"$work/xdotool.log"
+    local out status
+    out="$(timeout "$kWaitSeconds" xdotool "$@" 2>>"$work/xdotool.log")"
+    status=$?
+    [ -n "$out" ] && echo "$out" >>"$work/xdotool.log"
+    [ -n "$out" ] && echo "$out"
+    return $status
+}
+
+# Waits for the game to end on its own; sets game_status. False when it is still running after the wait.
+wait_for_game_exit() {
+    local deadline=$((SECONDS + kWaitSeconds))
+    while kill -0 "$game_pid" 2>/dev/null; do
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.1
+    done
+    wait "$game_pid"
+    game_status=$?
+    game_pid=""
+    return 0
+}
+
+copy_game() {
+    mkdir -p "$work/game"
+    cp "$kGameSource" "$work/game/tinselkin" || fail "cannot copy the game into $work/game"
+    : >"$work/game.err"
+    : >"$work/game.out"
+    : >"$work/xdotool.log"
+}
+
+# What the game wrote beside itself, besides the files named (the copied game is never listed).
+files_beside_game() {
+    local args=(! -name tinselkin) name
+    for name in "$@"; do args+=(! -name "$name"); done
+    find "$work/game" -mindepth 1 "${args[@]}" -printf '%f\n'
+}
+
+start_xvfb() {
+    # Xvfb picks a free display itself and writes its number once it accepts connections.
+    Xvfb -displayfd 3 -screen 0 "${kScreenW}x${kScreenH}x24" -nolisten tcp \
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local deadline=$((SECONDS + kWaitSeconds))
+    until grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null; do
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended before it was ready"
+        [ $SECONDS -ge $deadline ] && fail "Xvfb did not report a display within ${kWaitSeconds}s"
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$work/display")"
+    unset WAYLAND_DISPLAY XAUTHORITY
+    echo "Xvfb is on display $DISPLAY (${kScreenW}x${kScreenH})"
+}
+
+press() {
+    xdo key --clearmodifiers "$1" >/dev/null || fail "xdotool could not press $1"
+    # Each key in its own frames: two releases between two polls would count as one.
+    sleep 0.3
+}
+
+test_window() {
+    need Xvfb xdotool identify
+    copy_game
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy  # no sound card in a test run; the game would fall back anyway
+
+    (cd "$work/game" && exec ./tinselkin) >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+
+    # The exact title, as a whole: every character that means something in a regex escaped.
+    local pattern window
+    pattern="^$(printf '%s' "$kTitle" | sed 's/[][\\.^$*+?(){}|]/\\&/g')\$"
+    window="$(xdo search --sync --onlyvisible --limit 1 --name "$pattern")" ||
+        fail "no visible window titled '$kTitle' within ${kWaitSeconds}s"
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended while its window was being looked for"
+    [ "$(xdo getwindowname "$window")" = "$kTitle" ] || fail "window $window has another title"
+
+    # Borderless at the size of the desktop, in its top-left corner.
+    local geometry
+    geometry="$(xdo getwindowgeometry --shell "$window")" || fail "no geometry for window $window"
+    grep -qx "WIDTH=$kScreenW" <<<"$geometry" && grep -qx "HEIGHT=$kScreenH" <<<"$geometry" &&
+        grep -qx "X=0" <<<"$geometry" && grep -qx "Y=0" <<<"$geometry" ||
+        fail "the window does not cover the ${kScreenW}x${kScreenH} desktop: $(echo $geometry)"
+
+    xdo windowfocus --sync "$window" >/dev/null || fail "could not focus window $window"
+    echo "window $window found and focused"
+
+    press s
+    local deadline=$((SECONDS + kWaitSeconds)) shots=() size=""
+    while :; do
+        shopt -s nullglob
+        shots=("$work/game/Tinselkin "*.png)
+        shopt -u nullglob
+        # A file still being written does not identify yet; wait until it is whole.
+        if [ ${#shots[@]} -ge 1 ]; then
+            size="$(identify -format '%wx%h' "${shots[0]}" 2>/dev/null)" && break
+        fi
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before it saved a screenshot"
+        [ $SECONDS -ge $deadline ] && fail "no screenshot within ${kWaitSeconds}s of pressing S"
+        sleep 0.1
+    done
+    [ ${#shots[@]} -eq 1 ] || fail "one press of S saved ${#shots[@]} screenshots"
+    local name
+    name="$(basename "${shots[0]}")"
+    [[ "$name" =~ ^Tinselkin\ [0-9]{2}-[0-9]{2}-[0-9]{4}\ [0-9]{2}-[0-9]{2}-[0-9]{2}\.png$ ]] ||
+        fail "the screenshot is named '$name', not 'Tinselkin DD-MM-YYYY HH-II-SS.png'"
+    [ "$size" = "${kScreenW}x${kScreenH}" ] ||
+        fail "the screenshot is $size, the screen ${kScreenW}x${kScreenH}"
+    echo "screenshot '$name' is $size"
+
+    # Space skips the studio splash, Space the title splash, Escape on the main menu quits.
+    # (Should the splashes have run out on their own meanwhile, the Spaces do nothing.)
+    press space
+    press space
+    press Escape
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Space, Space, Escape"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+
+    shopt -s nullglob
+    shots=("$work/game/Tinselkin "*.png)
+    shopt -u nullglob
+    [ ${#shots[@]} -eq 1 ] || fail "${#shots[@]} screenshots after quitting, not 1"
+    local extra
+    extra="$(files_beside_game "$name")"
+    [ -z "$extra" ] || fail "the game left files it was not asked for: $extra"
+    echo "PASS: window, screenshot, splashes skipped, quit with exit code 0"
+}
+
+test_no_display() {
+    copy_game
+    # With SDL picking the driver itself, and with X named explicitly: neither finds a display.
+    local driver
+    for driver in "" x11; do
+        : >"$work/game.err"
+        : >"$work/game.out"
+        if [ -z "$driver" ]; then
+            (cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+                SDL_AUDIODRIVER=dummy ./tinselkin) >"$work/game.out" 2>"$work/game.err" &
+        else
+            (cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER="$driver" \
+                SDL_AUDIODRIVER=dummy ./tinselkin) >"$work/game.out" 2>"$work/game.err" &
+        fi
+        game_pid=$!
+        local label="the $driver video driver"
+        [ -n "$driver" ] || label="the video driver SDL picks"
+        wait_for_game_exit || fail "with no display ($label) the game still runs after ${kWaitSeconds}s"
+        [ "$game_status" -eq 0 ] || fail "with no display ($label) the game exited with $game_status, not 0"
+        grep -q 'Tinselkin' "$work/game.err" ||
+            fail "with no display ($label) the game said nothing about it on standard error"
+        local extra
+        extra="$(files_beside_game)"
+        [ -z "$extra" ] || fail "with no display ($label) the game wrote: $extra"
+        echo "no display ($label): exit code 0, standard error says:"
+        sed 's/^/    /' "$work/game.err"
+    done
+    echo "PASS: no display, a message and exit code 0"
+}
+
+case "$kCase" in
+    window) test_window ;;
+    no-display) test_no_display ;;
+    *) usage ;;
+esac
