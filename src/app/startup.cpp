@@ -4,6 +4,7 @@
 #include "app/shutdown.h"
 #include "content/game_screen.h"
 #include "core/frame_loop.h"
+#include "core/frame_render.h"
 #include "platform/system_paths.h"
 
 namespace tk {
@@ -41,15 +42,21 @@ bool StartSubsystems(GameContext& ctx) {
 
 bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments) {
     ctx.pending = ctx.current;
+    FillBoard(ctx.board);
     ctx.paths.gameDir = ExecutableDirectory();
     ctx.paths.saveTo = ctx.paths.gameDir;
     OpenLogOnRequest(ctx, arguments);
     if (!StartSubsystems(ctx)) return false;
     SettleScreenSize(ctx);
+    ComputeBoardGeometry(ctx.board, ctx.screenWidth, ctx.screenHeight);
+    ShuffleBoard(ctx.board, ctx.random);
+    PlaceCards(ctx.board);
+    CreateSnowflakes(ctx.snow, ctx.random, ctx.screenWidth);
     if (!OpenGameScreen(ctx)) {
         FatalScreenError(ctx);
         return false;
     }
+    CreateOverlay(ctx);
     ctx.rt.SetFilteredSampling(true);
     BeginLoop(ctx);
     return true;

@@ -133,6 +133,7 @@ bool RunPass(GameContext& ctx) {
         DrawFrame(ctx);
         if (!windowMode) PollFullScreenMouse(ctx);
         RunSplashTimers(ctx.loop);
+        ResolveTurnedPair(ctx.board, ctx.loop);
         ReadKeys(ctx);
     }
     if (!ctx.loop.quitRequested) return true;
@@ -146,14 +147,12 @@ void RunLoop(GameContext& ctx) {
 }
 
 void DispatchClick(GameContext& ctx, int x, int y) {
-    (void)x;
-    (void)y;
     LoopState& loop = ctx.loop;
     switch (loop.state) {
         case GameState::StudioSplash:
         case GameState::TitleSplash: break;
-        // The board and the menu screens take their clicks here as they arrive in the game.
-        case GameState::Playing:
+        case GameState::Playing: TurnCardAt(ctx.board, x, y); break;
+        // The menu screens take their clicks here as they arrive in the game.
         case GameState::MainMenu:
         case GameState::NewGamePrompt:
         case GameState::Settings:

@@ -5,10 +5,13 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app/diagnostic_log.h"
+#include "core/card_board.h"
 #include "core/game_state.h"
 #include "core/settings.h"
+#include "core/snowfall.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
 
@@ -31,6 +34,10 @@ struct GameContext {
     Paths paths;
     DiagnosticLog log;
     std::unordered_map<std::string, std::string> texts;  // the current language, by key
+    std::vector<LanguageInfo> languages;                 // every language the game found
+    std::vector<std::string> screenModes;                // window sizes offered, as "1280x720"
+    Board board;
+    Snowfall snow;
     int screenWidth = 0;
     int screenHeight = 0;
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <random>
 #include <utility>
-#include <vector>
 
 namespace tk {
 
@@ -19,12 +18,12 @@ public:
     // A uniform integer in [min, max]; min when max < min.
     int Int(int min, int max);
 
-    // Fisher-Yates: every order equally likely.
-    template <typename T>
-    void Shuffle(std::vector<T>& items) {
-        for (int i = static_cast<int>(items.size()) - 1; i > 0; --i) {
-            std::swap(items[i], items[Int(0, i)]);
-        }
+    // Fisher-Yates, front to back: for each i from 1 on, swap item i with a uniformly chosen
+    // item j in [0, i]. Every order is equally likely.
+    template <typename Sequence>
+    void Shuffle(Sequence& items) {
+        const int count = static_cast<int>(items.size());
+        for (int i = 1; i < count; ++i) std::swap(items[i], items[Int(0, i)]);
     }
 
 private:

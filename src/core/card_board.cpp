@@ -1,0 +1,98 @@
+#include "core/card_board.h"
+
+namespace tk {
+
+namespace {
+constexpr int kFirstFace = 5;
+constexpr int kPairs = 24;
+}  // namespace
+
+void FillBoard(Board& board) {
+    int next = 0;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            CardSlot& cell = board.At(column, row);
+            cell.picture = kFirstFace + next % kPairs;
+            cell.state = CardState::FaceDown;
+            ++next;
+        }
+    }
+}
+
+void ComputeBoardGeometry(Board& board, int w, int h) {
+    const bool fitToWidth = (w == 1280 && h == 1024) || (w == 1024 && h == 1280);
+    board.cardSize = fitToWidth ? (w - 80) / kColumns : (h - 60) / kRows;
+    board.left = (w - kColumns * board.cardSize - 80) / 2 + 5;
+    board.top = (h - kRows * board.cardSize - 60) / 2 + 5;
+}
+
+void PlaceCards(Board& board) {
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            CardSlot& cell = board.At(column, row);
+            cell.x = board.left + (board.cardSize + kCardGap) * column;
+            cell.y = board.top + (board.cardSize + kCardGap) * row;
+        }
+    }
+}
+
+void ShuffleBoard(Board& board, Random& random) { random.Shuffle(board.cells); }
+
+void DealNewGame(Board& board, LoopState& loop, Random& random) {
+    for (int i = 0; i < 3; ++i) ShuffleBoard(board, random);
+    PlaceCards(board);
+    for (CardSlot& cell : board.cells) cell.state = CardState::FaceDown;
+    board.cardsLeft = kCardCount;
+    board.turnedCount = 0;
+    board.fadeAlpha = kOpaque;
+    loop.gameInProgress = true;
+    loop.state = GameState::Playing;
+}
+
+void TurnCardAt(Board& board, int x, int y) {
+    if (board.turnedCount >= 2) return;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            CardSlot& cell = board.At(column, row);
+            // Strict on every side: the card's first pixel column and row, and the gaps, miss.
+            if (x <= cell.x || x >= cell.x + board.cardSize || y <= cell.y || y >= cell.y + board.cardSize)
+                continue;
+            if (cell.state != CardState::FaceDown) return;
+            cell.state = CardState::FaceUp;
+            (board.turnedCount == 0 ? board.firstTurned : board.secondTurned) = {column, row};
+            ++board.turnedCount;
+            return;
+        }
+    }
+}
+
+void ResolveTurnedPair(Board& board, LoopState& loop) {
+    if (board.turnedCount != 2) return;
+    CardSlot& first = board.At(board.firstTurned.column, board.firstTurned.row);
+    CardSlot& second = board.At(board.secondTurned.column, board.secondTurned.row);
+    if (first.picture != second.picture) {
+        if (loop.frameCounter > kMismatchFrames) {
+            first.state = second.state = CardState::FaceDown;
+            loop.frameCounter = 0;
+            board.turnedCount = 0;
+        } else {
+            ++loop.frameCounter;
+        }
+        return;
+    }
+    if (board.fadeAlpha == kOpaque) {
+        first.state = second.state = CardState::Fading;
+    } else if (board.fadeAlpha < 1) {
+        first.state = second.state = CardState::Removed;
+        board.turnedCount = 0;
+        board.cardsLeft -= 2;
+        if (board.cardsLeft == 0) {
+            loop.state = GameState::WellDone;
+            board.wellDoneAlpha = 0;
+            loop.gameInProgress = false;
+        }
+        board.fadeAlpha = kOpaque;
+    }
+}
+
+}  // namespace tk

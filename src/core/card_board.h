@@ -1,0 +1,69 @@
+// The card board: 48 cards in 8 columns and 6 rows holding 24 pictures twice each, how they are
+// dealt and laid out for the screen, turning a card under the pointer, and settling a turned
+// pair once per pass. Drawing the board lives with the frame rendering.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/game_state.h"
+#include "platform/random.h"
+
+namespace tk {
+
+enum class CardState : std::int8_t { Removed = 0, FaceDown = 1, FaceUp = 2, Fading = 3 };
+
+struct CardSlot {
+    std::int32_t picture = 0;  // the face's sprite slot, 5 to 28; equal numbers make a pair
+    std::int32_t x = 0;        // top-left corner on the screen
+    std::int32_t y = 0;
+    CardState state = CardState::FaceDown;
+};
+
+constexpr int kColumns = 8;
+constexpr int kRows = 6;
+constexpr int kCardCount = kColumns * kRows;
+constexpr int kCardGap = 10;        // pixels between neighbouring cards
+constexpr int kMismatchFrames = 80; // a wrong pair turns back in the pass after this many
+constexpr int kOpaque = 255;
+
+struct CellRef {
+    int column = 0;
+    int row = 0;
+};
+
+struct Board {
+    // Column-major: the six rows of column 0, then column 1, ... The shuffle runs over this order.
+    std::array<CardSlot, kCardCount> cells{};
+    std::int32_t cardSize = 0;
+    std::int32_t left = 0;  // the top-left card's corner
+    std::int32_t top = 0;
+    std::int32_t cardsLeft = kCardCount;
+    std::int32_t turnedCount = 0;
+    CellRef firstTurned;
+    CellRef secondTurned;
+    std::int32_t fadeAlpha = kOpaque;   // opacity of the pair fading out
+    std::int32_t wellDoneAlpha = 0;     // drives the fade-in of the well-done screen
+
+    CardSlot& At(int column, int row) { return cells[column * kRows + row]; }
+    const CardSlot& At(int column, int row) const { return cells[column * kRows + row]; }
+};
+
+// Rows 0-2 get pictures 5 to 28 along the rows, rows 3-5 the same again; every card face down.
+void FillBoard(Board& board);
+// Card size and the board's corner for a screen: fitted to the height, or to the width on the
+// two screens (1280 x 1024 and 1024 x 1280) where the height would leave it too wide.
+void ComputeBoardGeometry(Board& board, int screenWidth, int screenHeight);
+// Gives every cell the screen position of its place; pictures and states stay.
+void PlaceCards(Board& board);
+// One uniform permutation of the 48 cells in storage order; whole records move.
+void ShuffleBoard(Board& board, Random& random);
+// A fresh game: shuffled three times, all face down, counters reset, into Playing.
+void DealNewGame(Board& board, LoopState& loop, Random& random);
+// Turns the face-down card strictly inside whose square (x, y) lies, if fewer than two are up.
+void TurnCardAt(Board& board, int x, int y);
+// Once per active pass in every state: fades and removes a found pair, turns a wrong pair back
+// after its delay, and wins the game with the last pair.
+void ResolveTurnedPair(Board& board, LoopState& loop);
+
+}  // namespace tk
