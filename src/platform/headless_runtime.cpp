@@ -159,14 +159,7 @@ bool HeadlessRuntime::CopyScreenToSprite(int slot, int x, int y, int width, int 
 bool HeadlessRuntime::SaveSpritePng(int slot, const std::string& path) {
     const Sprite* sprite = Find(slot);
     if (!sprite) return false;
-    Image clipped = BlankImage(sprite->clipW, sprite->clipH, 0, 0, 0);
-    for (int row = 0; row < sprite->clipH; ++row) {
-        std::copy_n(&sprite->pixels.rgba[(static_cast<std::size_t>(sprite->clipY + row) * sprite->pixels.width +
-                                          sprite->clipX) * 4],
-                    static_cast<std::size_t>(sprite->clipW) * 4,
-                    &clipped.rgba[static_cast<std::size_t>(row) * sprite->clipW * 4]);
-    }
-    return SavePng(clipped, path);
+    return SavePng(CropImage(sprite->pixels, sprite->clipX, sprite->clipY, sprite->clipW, sprite->clipH), path);
 }
 
 void HeadlessRuntime::PollKeyboard() {

@@ -1,5 +1,7 @@
 #include "platform/image.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace tk {
@@ -18,6 +20,95 @@ Image BlankImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uin
         image.rgba[i + 3] = a;
     }
     return image;
+}
+
+namespace {
+
+struct Tap {
+    int index;
+    float weight;
+};
+
+// For each output position along one axis, the source positions and weights that make it.
+std::vector<std::vector<Tap>> Taps(int sourceSize, int targetSize) {
+    std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(targetSize));
+    const float scale = static_cast<float>(sourceSize) / targetSize;
+    const float radius = std::max(1.0f, scale);
+    for (int out = 0; out < targetSize; ++out) {
+        const float centre = (out + 0.5f) * scale - 0.5f;
+        const int first = static_cast<int>(std::floor(centre - radius)) + 1;
+        const int last = static_cast<int>(std::ceil(centre + radius)) - 1;
+        float total = 0;
+        for (int i = first; i <= last; ++i) {
+            const float weight = 1.0f - std::fabs(i - centre) / radius;
+            if (weight <= 0) continue;
+            taps[out].push_back({std::clamp(i, 0, sourceSize - 1), weight});
+            total += weight;
+        }
+        if (taps[out].empty()) {
+            taps[out].push_back({std::clamp(static_cast<int>(std::lround(centre)), 0, sourceSize - 1), 1.0f});
+            total = 1.0f;
+        }
+        for (Tap& tap : taps[out]) tap.weight /= total;
+    }
+    return taps;
+}
+
+}  // namespace
+
+Image ResizeImage(const Image& source, int width, int height) {
+    if (source.Empty() || width <= 0 || height <= 0) return {};
+    if (width == source.width && height == source.height) return source;
+    const std::size_t sw = source.width, sh = source.height;
+    // Premultiplied, as floats, so the two passes lose nothing in between.
+    std::vector<float> premultiplied(sw * sh * 4);
+    for (std::size_t i = 0; i < sw * sh; ++i) {
+        const float a = source.rgba[i * 4 + 3] / 255.0f;
+        for (int c = 0; c < 3; ++c) premultiplied[i * 4 + c] = source.rgba[i * 4 + c] * a;
+        premultiplied[i * 4 + 3] = source.rgba[i * 4 + 3];
+    }
+    const auto columns = Taps(source.width, width);
+    std::vector<float> wide(static_cast<std::size_t>(width) * sh * 4);
+    for (std::size_t y = 0; y < sh; ++y)
+        for (int x = 0; x < width; ++x)
+            for (const Tap& tap : columns[x])
+                for (int c = 0; c < 4; ++c)
+                    wide[(y * width + x) * 4 + c] += tap.weight * premultiplied[(y * sw + tap.index) * 4 + c];
+    const auto rows = Taps(source.height, height);
+    Image out;
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    std::vector<float> pixel(4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::fill(pixel.begin(), pixel.end(), 0.0f);
+            for (const Tap& tap : rows[y])
+                for (int c = 0; c < 4; ++c)
+                    pixel[c] += tap.weight * wide[(static_cast<std::size_t>(tap.index) * width + x) * 4 + c];
+            const float a = std::clamp(pixel[3], 0.0f, 255.0f);
+            std::uint8_t* dst = &out.rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                dst[c] = a > 0 ? static_cast<std::uint8_t>(std::clamp(pixel[c] * 255.0f / a + 0.5f, 0.0f, 255.0f)) : 0;
+            dst[3] = static_cast<std::uint8_t>(a + 0.5f);
+        }
+    }
+    return out;
+}
+
+Image CropImage(const Image& source, int x, int y, int width, int height) {
+    const int left = std::clamp(x, 0, source.width), top = std::clamp(y, 0, source.height);
+    width = std::clamp(width, 0, source.width - left);
+    height = std::clamp(height, 0, source.height - top);
+    Image out;
+    if (width == 0 || height == 0) return out;
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    for (int row = 0; row < height; ++row)
+        std::copy_n(&source.rgba[(static_cast<std::size_t>(top + row) * source.width + left) * 4],
+                    static_cast<std::size_t>(width) * 4, &out.rgba[static_cast<std::size_t>(row) * width * 4]);
+    return out;
 }
 
 void KeyOutPureBlack(Image& image) {

@@ -18,6 +18,14 @@ struct Image {
 Image BlankImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                  std::uint8_t a = 255);
 
+// A smooth resize: each output pixel is a tent-weighted average of the source pixels under it
+// (a wide tent when shrinking, so no detail is skipped; bilinear when growing). Alpha is
+// premultiplied while averaging so see-through pixels do not darken the edges.
+Image ResizeImage(const Image& source, int width, int height);
+
+// The rectangle (x, y, width, height) of a picture, clamped to it.
+Image CropImage(const Image& source, int x, int y, int width, int height);
+
 // Sprites without alpha show pure black as see-through and everything else fully opaque.
 void KeyOutPureBlack(Image& image);
 

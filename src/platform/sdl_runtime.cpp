@@ -15,12 +15,67 @@ namespace {
 
 struct Sprite {
     SDL_Texture* texture = nullptr;
-    Image pixels;  // kept for saving and for copies; the texture is what gets drawn
+    Image pixels;  // kept for saving and for scaling; the texture is what gets drawn
     bool alpha = false;
     SDL_Rect clip{};
     int displayW = 0;
     int displayH = 0;
+    // One colour all over (the dimming overlay): drawn as a filled rectangle, far cheaper.
+    bool uniform = false;
+    SDL_Color colour{};
+    // The clipped picture scaled once to its display size with a good filter, so that drawing
+    // it is a plain copy instead of a scale in every frame.
+    SDL_Texture* scaled = nullptr;
+    int scaledW = 0;
+    int scaledH = 0;
+
+    void DropScaled() {
+        if (scaled) SDL_DestroyTexture(scaled);
+        scaled = nullptr;
+        scaledW = scaledH = 0;
+    }
+    void Destroy() {
+        DropScaled();
+        if (texture) SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
 };
+
+// Whether an OpenGL renderer is really a software rasteriser, as on machines without a GPU.
+bool RastersOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (std::strstr(name, cpu)) return true;
+    return false;
+}
+
+// The software renderer presents through the window system's own image unless told otherwise,
+// instead of through yet another (possibly software) OpenGL context.
+void UnacceleratedFramebuffer() {
+    if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+bool IsUniform(const Image& image) {
+    const std::uint8_t* p = image.rgba.data();
+    for (std::size_t i = 4; i < image.rgba.size(); i += 4)
+        if (std::memcmp(p, p + i, 4) != 0) return false;
+    return true;
+}
+
+SDL_Texture* MakeTexture(SDL_Renderer* renderer, const Image& image, bool linear) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             image.width, image.height);
+    if (!texture) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+    SDL_SetTextureScaleMode(texture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return texture;
+}
 
 bool KeyFromScancode(SDL_Scancode code, ScanCode& key) {
     switch (code) {
@@ -77,8 +132,48 @@ struct SdlRuntime::State {
     }
 
     void DestroySprites() {
-        for (auto& [slot, sprite] : sprites) SDL_DestroyTexture(sprite.texture);
+        for (auto& [slot, sprite] : sprites) sprite.Destroy();
         sprites.clear();
+    }
+
+    void Draw(Sprite& sprite, int x, int y, bool blended, int opacity) {
+        const int w = sprite.displayW > 0 ? sprite.displayW : sprite.clip.w;
+        const int h = sprite.displayH > 0 ? sprite.displayH : sprite.clip.h;
+        if (w <= 0 || h <= 0) return;
+        const SDL_Rect dst{x, y, w, h};
+        drawnSinceFlip = true;
+        if (sprite.uniform) {
+            // Opaque drawing ignores alpha, but a keyed sprite's black stays see-through.
+            int alpha = 255;
+            if (blended || !sprite.alpha) alpha = sprite.colour.a * (blended ? opacity : 255) / 255;
+            if (alpha == 0) return;
+            SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, sprite.colour.r, sprite.colour.g, sprite.colour.b,
+                                   static_cast<Uint8>(alpha));
+            SDL_RenderFillRect(renderer, &dst);
+            return;
+        }
+        SDL_Texture* texture = sprite.texture;
+        const SDL_Rect* src = &sprite.clip;
+        if (filtered && (w != sprite.clip.w || h != sprite.clip.h)) {
+            if (!sprite.scaled || sprite.scaledW != w || sprite.scaledH != h) {
+                sprite.DropScaled();
+                const Image clipped =
+                    CropImage(sprite.pixels, sprite.clip.x, sprite.clip.y, sprite.clip.w, sprite.clip.h);
+                sprite.scaled = MakeTexture(renderer, ResizeImage(clipped, w, h), true);
+                sprite.scaledW = w;
+                sprite.scaledH = h;
+            }
+            if (sprite.scaled) {
+                texture = sprite.scaled;
+                src = nullptr;
+            }
+        }
+        // A sprite with alpha drawn opaque replaces the screen; a keyed one still skips its black.
+        const bool blend = blended || !sprite.alpha;
+        SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(blended ? std::clamp(opacity, 0, 255) : 255));
+        SDL_RenderCopy(renderer, texture, src, &dst);
     }
 
     // Turns one SDL event into the game's terms, updating what we track on the way.
@@ -159,9 +254,20 @@ struct SdlRuntime::State {
     }
 
     bool CreateRenderer() {
-        // The hint SDL_RENDER_DRIVER still picks the driver; vsync where the driver has it.
+        const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (chosen && std::strcmp(chosen, "software") == 0) UnacceleratedFramebuffer();
+        // A real GPU where there is one, presenting in step with the display.
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer && !chosen && RastersOnTheCpu(renderer)) {
+            // OpenGL drawn by the processor is slower than SDL's own software renderer writing
+            // straight into the window's image, and it keeps both cores busy.
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+        if (!renderer) {
+            UnacceleratedFramebuffer();
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (!renderer) return false;
         SDL_GetRendererOutputSize(renderer, &screenW, &screenH);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -201,6 +307,14 @@ bool SdlRuntime::InitSubsystem(Subsystem subsystem) {
             const char* driver = SDL_GetCurrentVideoDriver();
             s_->headlessVideo = driver && (std::strcmp(driver, "dummy") == 0 ||
                                            std::strcmp(driver, "offscreen") == 0);
+            // SDL falls back to drawing nowhere when there is no display; that is only wanted
+            // when asked for by name (tests and benchmarks), never for a player.
+            const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+            if (s_->headlessVideo && !(asked && std::strcmp(asked, driver) == 0)) {
+                std::fprintf(stderr, "Tinselkin: no display to show the game on.\n");
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                return false;
+            }
             s_->video = true;
             return true;
         }
@@ -399,11 +513,11 @@ bool SdlRuntime::CreateSprite(int slot, const Image& pixels, bool withAlpha) {
     sprite.pixels = pixels;
     if (!withAlpha) KeyOutPureBlack(sprite.pixels);
     sprite.alpha = withAlpha;
-    sprite.texture = SDL_CreateTexture(s_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       pixels.width, pixels.height);
+    sprite.texture = MakeTexture(s_->renderer, sprite.pixels, s_->filtered);
     if (!sprite.texture) return false;
-    SDL_UpdateTexture(sprite.texture, nullptr, sprite.pixels.rgba.data(), pixels.width * 4);
-    SDL_SetTextureScaleMode(sprite.texture, s_->filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    sprite.uniform = IsUniform(sprite.pixels);
+    const std::uint8_t* first = sprite.pixels.rgba.data();
+    sprite.colour = {first[0], first[1], first[2], first[3]};
     sprite.clip = {0, 0, pixels.width, pixels.height};
     FreeSprite(slot);
     s_->sprites[slot] = std::move(sprite);
@@ -413,7 +527,7 @@ bool SdlRuntime::CreateSprite(int slot, const Image& pixels, bool withAlpha) {
 void SdlRuntime::FreeSprite(int slot) {
     auto it = s_->sprites.find(slot);
     if (it == s_->sprites.end()) return;
-    SDL_DestroyTexture(it->second.texture);
+    it->second.Destroy();
     s_->sprites.erase(it);
 }
 
@@ -424,8 +538,12 @@ void SdlRuntime::ClipSprite(int slot, int x, int y, int width, int height) {
     if (!sprite) return;
     const int left = std::clamp(x, 0, sprite->pixels.width);
     const int top = std::clamp(y, 0, sprite->pixels.height);
-    sprite->clip = {left, top, std::clamp(width, 0, sprite->pixels.width - left),
-                    std::clamp(height, 0, sprite->pixels.height - top)};
+    const SDL_Rect clip{left, top, std::clamp(width, 0, sprite->pixels.width - left),
+                        std::clamp(height, 0, sprite->pixels.height - top)};
+    if (clip.x != sprite->clip.x || clip.y != sprite->clip.y || clip.w != sprite->clip.w ||
+        clip.h != sprite->clip.h)
+        sprite->DropScaled();
+    sprite->clip = clip;
 }
 
 void SdlRuntime::SetSpriteDisplaySize(int slot, int width, int height) {
@@ -447,31 +565,20 @@ int SdlRuntime::SpriteHeight(int slot) {
 
 void SdlRuntime::DrawSprite(int slot, int x, int y) {
     Sprite* sprite = s_->Find(slot);
-    if (!sprite || !s_->renderer) return;
-    // A sprite with alpha drawn opaque replaces the screen; a keyed one still skips its black.
-    SDL_SetTextureBlendMode(sprite->texture, sprite->alpha ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(sprite->texture, 255);
-    const SDL_Rect dst{x, y, sprite->displayW > 0 ? sprite->displayW : sprite->clip.w,
-                       sprite->displayH > 0 ? sprite->displayH : sprite->clip.h};
-    SDL_RenderCopy(s_->renderer, sprite->texture, &sprite->clip, &dst);
-    s_->drawnSinceFlip = true;
+    if (sprite && s_->renderer) s_->Draw(*sprite, x, y, false, 255);
 }
 
 void SdlRuntime::DrawSpriteBlended(int slot, int x, int y, int opacity) {
     Sprite* sprite = s_->Find(slot);
-    if (!sprite || !s_->renderer) return;
-    SDL_SetTextureBlendMode(sprite->texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureAlphaMod(sprite->texture, static_cast<Uint8>(std::clamp(opacity, 0, 255)));
-    const SDL_Rect dst{x, y, sprite->displayW > 0 ? sprite->displayW : sprite->clip.w,
-                       sprite->displayH > 0 ? sprite->displayH : sprite->clip.h};
-    SDL_RenderCopy(s_->renderer, sprite->texture, &sprite->clip, &dst);
-    s_->drawnSinceFlip = true;
+    if (sprite && s_->renderer) s_->Draw(*sprite, x, y, true, opacity);
 }
 
 void SdlRuntime::SetFilteredSampling(bool on) {
     s_->filtered = on;
-    for (auto& [slot, sprite] : s_->sprites)
+    for (auto& [slot, sprite] : s_->sprites) {
         SDL_SetTextureScaleMode(sprite.texture, on ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        sprite.DropScaled();
+    }
 }
 
 bool SdlRuntime::CopyScreenToSprite(int slot, int x, int y, int width, int height) {
@@ -490,18 +597,9 @@ bool SdlRuntime::CopyScreenToSprite(int slot, int x, int y, int width, int heigh
 
 bool SdlRuntime::SaveSpritePng(int slot, const std::string& path) {
     const Sprite* sprite = s_->Find(slot);
-    if (!sprite || sprite->clip.w <= 0 || sprite->clip.h <= 0) return false;
-    Image clipped;
-    clipped.width = sprite->clip.w;
-    clipped.height = sprite->clip.h;
-    clipped.rgba.resize(static_cast<std::size_t>(clipped.width) * clipped.height * 4);
-    for (int row = 0; row < clipped.height; ++row) {
-        const std::size_t from =
-            (static_cast<std::size_t>(sprite->clip.y + row) * sprite->pixels.width + sprite->clip.x) * 4;
-        std::memcpy(&clipped.rgba[static_cast<std::size_t>(row) * clipped.width * 4],
-                    &sprite->pixels.rgba[from], static_cast<std::size_t>(clipped.width) * 4);
-    }
-    return SavePng(clipped, path);
+    if (!sprite) return false;
+    return SavePng(CropImage(sprite->pixels, sprite->clip.x, sprite->clip.y, sprite->clip.w, sprite->clip.h),
+                   path);
 }
 
 void SdlRuntime::PollKeyboard() {

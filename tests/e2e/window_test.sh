@@ -4,7 +4,9 @@
 #   window_test.sh window <tinselkin>      in its own virtual X display: find the window by its
 #                                          title, take a screenshot with S, skip both splashes
 #                                          and quit from the main menu with Escape
-#   window_test.sh no-display <tinselkin>  without any display: a message, and a clean exit
+#   window_test.sh no-display <tinselkin>  without any display, SDL left to pick its video driver:
+#                                          a message, and a clean exit
+#   window_test.sh no-display-x11 <tinselkin>  the same with SDL told to use X
 #
 # The game runs from a copy in a fresh temporary folder, so its screenshots land there and the
 # build tree stays untouched. Every process started here is ended on the way out.
@@ -16,7 +18,7 @@ readonly kTitle="Tinselkin 1.0.0.3 - Marrowbeck Interactive (www.marrowbeck.exam
 readonly kWaitSeconds=20
 
 usage() {
-    echo "usage: $0 window|no-display <path to tinselkin>" >&2
+    echo "usage: $0 window|no-display|no-display-x11 <path to tinselkin>" >&2
     exit 2
 }
 
@@ -42,7 +44,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' HUP INT TERM
 
 show_file() {
     echo "----- $1 -----" >&2
@@ -200,38 +202,35 @@ test_window() {
     echo "PASS: window, screenshot, splashes skipped, quit with exit code 0"
 }
 
+# $1: the video driver to name in SDL_VIDEODRIVER, or empty to leave the choice to SDL.
 test_no_display() {
+    local driver="$1" label
+    if [ -n "$driver" ]; then
+        label="SDL_VIDEODRIVER=$driver"
+    else
+        label="SDL_VIDEODRIVER unset"
+    fi
     copy_game
-    # With SDL picking the driver itself, and with X named explicitly: neither finds a display.
-    local driver
-    for driver in "" x11; do
-        : >"$work/game.err"
-        : >"$work/game.out"
-        if [ -z "$driver" ]; then
-            (cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
-                SDL_AUDIODRIVER=dummy ./tinselkin) >"$work/game.out" 2>"$work/game.err" &
-        else
-            (cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER="$driver" \
-                SDL_AUDIODRIVER=dummy ./tinselkin) >"$work/game.out" 2>"$work/game.err" &
-        fi
-        game_pid=$!
-        local label="the $driver video driver"
-        [ -n "$driver" ] || label="the video driver SDL picks"
-        wait_for_game_exit || fail "with no display ($label) the game still runs after ${kWaitSeconds}s"
-        [ "$game_status" -eq 0 ] || fail "with no display ($label) the game exited with $game_status, not 0"
-        grep -q 'Tinselkin' "$work/game.err" ||
-            fail "with no display ($label) the game said nothing about it on standard error"
-        local extra
-        extra="$(files_beside_game)"
-        [ -z "$extra" ] || fail "with no display ($label) the game wrote: $extra"
-        echo "no display ($label): exit code 0, standard error says:"
-        sed 's/^/    /' "$work/game.err"
-    done
-    echo "PASS: no display, a message and exit code 0"
+    local driver_setting=(-u SDL_VIDEODRIVER)
+    [ -n "$driver" ] && driver_setting=(SDL_VIDEODRIVER="$driver")
+    (cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY "${driver_setting[@]}" \
+        SDL_AUDIODRIVER=dummy ./tinselkin) >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    wait_for_game_exit || fail "with no display ($label) the game still runs after ${kWaitSeconds}s"
+    [ "$game_status" -eq 0 ] || fail "with no display ($label) the game exited with $game_status, not 0"
+    grep -q 'Tinselkin' "$work/game.err" ||
+        fail "with no display ($label) the game said nothing about it on standard error"
+    local extra
+    extra="$(files_beside_game)"
+    [ -z "$extra" ] || fail "with no display ($label) the game wrote: $extra"
+    echo "standard error:"
+    sed 's/^/    /' "$work/game.err"
+    echo "PASS: no display ($label), a message and exit code 0"
 }
 
 case "$kCase" in
     window) test_window ;;
-    no-display) test_no_display ;;
+    no-display) test_no_display "" ;;
+    no-display-x11) test_no_display x11 ;;
     *) usage ;;
 esac
