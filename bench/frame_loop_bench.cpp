@@ -156,6 +156,7 @@ BENCHMARK(BM_FramePass)
 
 }  // namespace
 
+// The benchmark programs share this main: SDL on its dummy drivers with the software renderer.
 int main(int argc, char** argv) {
     // Before SDL starts; whatever the environment already names wins.
     setenv("SDL_VIDEODRIVER", "dummy", 0);

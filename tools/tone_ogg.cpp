@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kChannels = 2;
 constexpr long kSampleRate = 44100;
-constexpr float kQuality = 0.3f;       // VBR, roughly 112 kbit/s in stereo
+constexpr float kQuality = 0.3f;  // VBR, roughly 112 kbit/s in stereo
 constexpr int kChunkFrames = 1024;
 constexpr double kAmplitude = 0.5;
 constexpr double kFadeSeconds = 0.005;  // a short ramp at each end, so a loop does not click
@@ -158,8 +158,8 @@ bool WriteTone(const std::string& path, double seconds, double hertz) {
         const int frames = static_cast<int>(std::min<long>(kChunkFrames, total - start));
         for (int i = 0; i < frames; ++i) {
             const long n = start + i;
-            const double envelope = std::min({1.0, static_cast<double>(n) / fade,
-                                              static_cast<double>(total - 1 - n) / fade});
+            const double envelope =
+                std::min({1.0, static_cast<double>(n) / fade, static_cast<double>(total - 1 - n) / fade});
             const double sample =
                 kAmplitude * envelope * std::sin(2.0 * std::numbers::pi * hertz * n / kSampleRate);
             left[i] = right[i] = static_cast<float>(sample);

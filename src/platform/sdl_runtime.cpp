@@ -26,13 +26,24 @@ struct Sprite {
     // The clipped picture scaled once to its display size with a good filter, so that drawing
     // it is a plain copy instead of a scale in every frame.
     SDL_Texture* scaled = nullptr;
-    int scaledW = 0;
-    int scaledH = 0;
+    Image scaledPixels;
+    // On the software renderer, a sprite drawn at a lowered opacity is kept as a copy with the
+    // opacity already in its alpha: a plain blend is several times faster than a modulated one.
+    SDL_Texture* faded = nullptr;
+    int fadedW = 0;
+    int fadedH = 0;
+    int fadedOpacity = -1;
 
+    void DropFaded() {
+        if (faded) SDL_DestroyTexture(faded);
+        faded = nullptr;
+        fadedOpacity = -1;
+    }
     void DropScaled() {
         if (scaled) SDL_DestroyTexture(scaled);
         scaled = nullptr;
-        scaledW = scaledH = 0;
+        scaledPixels = Image{};
+        DropFaded();
     }
     void Destroy() {
         DropScaled();
@@ -61,6 +72,27 @@ void UnacceleratedFramebuffer() {
     if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// Blends one 32-bit colour over a rectangle of a 32-bit surface. Every byte of a pixel is a
+// channel (or unused), so two bytes at a time are mixed in one multiply, without knowing their
+// order: x * keep / 255, rounded, with no division, so the compiler can vectorise each row.
+void BlendFill(SDL_Surface* surface, const SDL_Rect& area, Uint32 colour, int alpha) {
+    const Uint32 keep = 255 - static_cast<Uint32>(alpha);
+    const auto scale = [](Uint32 pairs, Uint32 by) {
+        Uint32 t = pairs * by + 0x00800080u;
+        return ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    };
+    const Uint32 add = scale(colour & 0x00ff00ffu, alpha) | scale((colour >> 8) & 0x00ff00ffu, alpha) << 8;
+    for (int row = 0; row < area.h; ++row) {
+        Uint32* p = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                              static_cast<std::size_t>(area.y + row) * surface->pitch) +
+                    area.x;
+        for (int i = 0; i < area.w; ++i) {
+            const Uint32 v = p[i];
+            p[i] = add + (scale(v & 0x00ff00ffu, keep) | scale((v >> 8) & 0x00ff00ffu, keep) << 8);
+        }
+    }
+}
+
 bool IsUniform(const Image& image) {
     const std::uint8_t* p = image.rgba.data();
     for (std::size_t i = 4; i < image.rgba.size(); i += 4)
@@ -69,10 +101,15 @@ bool IsUniform(const Image& image) {
 }
 
 SDL_Texture* MakeTexture(SDL_Renderer* renderer, const Image& image, bool linear) {
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    // ARGB is what the renderers work in natively; any other layout would be converted in
+    // every single draw by the software renderer.
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                              image.width, image.height);
     if (!texture) return nullptr;
-    SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+    std::vector<std::uint8_t> argb(image.rgba.size());
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
+                      SDL_PIXELFORMAT_ARGB8888, argb.data(), image.width * 4);
+    SDL_UpdateTexture(texture, nullptr, argb.data(), image.width * 4);
     SDL_SetTextureScaleMode(texture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     return texture;
 }
@@ -101,6 +138,7 @@ struct SdlRuntime::State {
     int screenW = 0;
     int screenH = 0;
     bool filtered = false;
+    bool softwareRenderer = false;
     bool drawnSinceFlip = false;
     std::map<int, Sprite> sprites;
 
@@ -141,39 +179,71 @@ struct SdlRuntime::State {
         const int h = sprite.displayH > 0 ? sprite.displayH : sprite.clip.h;
         if (w <= 0 || h <= 0) return;
         const SDL_Rect dst{x, y, w, h};
+        opacity = blended ? std::clamp(opacity, 0, 255) : 255;
         drawnSinceFlip = true;
         if (sprite.uniform) {
             // Opaque drawing ignores alpha, but a keyed sprite's black stays see-through.
-            int alpha = 255;
-            if (blended || !sprite.alpha) alpha = sprite.colour.a * (blended ? opacity : 255) / 255;
-            if (alpha == 0) return;
-            SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer, sprite.colour.r, sprite.colour.g, sprite.colour.b,
-                                   static_cast<Uint8>(alpha));
-            SDL_RenderFillRect(renderer, &dst);
+            const int alpha = blended || !sprite.alpha ? sprite.colour.a * opacity / 255 : 255;
+            if (alpha > 0) FillRect(dst, sprite.colour, alpha);
             return;
         }
         SDL_Texture* texture = sprite.texture;
         const SDL_Rect* src = &sprite.clip;
-        if (filtered && (w != sprite.clip.w || h != sprite.clip.h)) {
-            if (!sprite.scaled || sprite.scaledW != w || sprite.scaledH != h) {
-                sprite.DropScaled();
-                const Image clipped =
-                    CropImage(sprite.pixels, sprite.clip.x, sprite.clip.y, sprite.clip.w, sprite.clip.h);
-                sprite.scaled = MakeTexture(renderer, ResizeImage(clipped, w, h), true);
-                sprite.scaledW = w;
-                sprite.scaledH = h;
-            }
-            if (sprite.scaled) {
-                texture = sprite.scaled;
-                src = nullptr;
-            }
+        if (filtered && (w != sprite.clip.w || h != sprite.clip.h) && Scale(sprite, w, h)) {
+            texture = sprite.scaled;
+            src = nullptr;
+        }
+        if (softwareRenderer && opacity < 255 && Fade(sprite, w, h, opacity)) {
+            texture = sprite.faded;
+            src = sprite.scaled ? nullptr : &sprite.clip;
+            opacity = 255;
         }
         // A sprite with alpha drawn opaque replaces the screen; a keyed one still skips its black.
-        const bool blend = blended || !sprite.alpha;
-        SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(blended ? std::clamp(opacity, 0, 255) : 255));
+        SDL_SetTextureBlendMode(texture, blended || !sprite.alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(opacity));
         SDL_RenderCopy(renderer, texture, src, &dst);
+    }
+
+    // The clipped picture scaled to w x h with a good filter, once per size.
+    bool Scale(Sprite& sprite, int w, int h) {
+        if (sprite.scaled && sprite.scaledPixels.width == w && sprite.scaledPixels.height == h) return true;
+        sprite.DropScaled();
+        sprite.scaledPixels = ResizeImage(
+            CropImage(sprite.pixels, sprite.clip.x, sprite.clip.y, sprite.clip.w, sprite.clip.h), w, h);
+        sprite.scaled = MakeTexture(renderer, sprite.scaledPixels, true);
+        return sprite.scaled != nullptr;
+    }
+
+    // The sprite as shown (scaled or not) with its alpha lowered to the opacity.
+    bool Fade(Sprite& sprite, int w, int h, int opacity) {
+        if (sprite.faded && sprite.fadedW == w && sprite.fadedH == h && sprite.fadedOpacity == opacity) return true;
+        sprite.DropFaded();
+        Image faded = sprite.scaled ? sprite.scaledPixels : sprite.pixels;
+        for (std::size_t i = 3; i < faded.rgba.size(); i += 4)
+            faded.rgba[i] = static_cast<std::uint8_t>((faded.rgba[i] * opacity + 127) / 255);
+        sprite.faded = MakeTexture(renderer, faded, filtered);
+        sprite.fadedW = w;
+        sprite.fadedH = h;
+        sprite.fadedOpacity = opacity;
+        return sprite.faded != nullptr;
+    }
+
+    // A rectangle of one colour at an opacity. The software renderer's own blended fill works a
+    // pixel at a time; darkening the whole screen for every menu frame deserves a tight loop.
+    void FillRect(const SDL_Rect& dst, SDL_Color colour, int alpha) {
+        SDL_Surface* surface = softwareRenderer && alpha < 255 ? SDL_GetWindowSurface(window) : nullptr;
+        if (surface && surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface) &&
+            SDL_RenderFlush(renderer) == 0) {
+            SDL_Rect area;
+            const SDL_Rect whole{0, 0, surface->w, surface->h};
+            if (!SDL_IntersectRect(&dst, &whole, &area)) return;
+            const Uint32 source = SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
+            BlendFill(surface, area, source, alpha);
+            return;
+        }
+        SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, static_cast<Uint8>(alpha));
+        SDL_RenderFillRect(renderer, &dst);
     }
 
     // Turns one SDL event into the game's terms, updating what we track on the way.
@@ -269,6 +339,8 @@ struct SdlRuntime::State {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         }
         if (!renderer) return false;
+        SDL_RendererInfo info;
+        softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
         SDL_GetRendererOutputSize(renderer, &screenW, &screenH);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
@@ -487,9 +559,8 @@ bool SdlRuntime::ScreenActive() {
 void SdlRuntime::Flip() {
     // Present only a frame that was drawn: an extra flip with nothing new keeps the last one.
     if (s_->renderer && s_->drawnSinceFlip) {
+        // No clearing afterwards: every frame starts with a screen-sized picture.
         SDL_RenderPresent(s_->renderer);
-        SDL_SetRenderDrawColor(s_->renderer, 0, 0, 0, 255);
-        SDL_RenderClear(s_->renderer);
         s_->drawnSinceFlip = false;
     }
     s_->Pump();
@@ -633,6 +704,11 @@ bool SdlRuntime::LoadSound(int sound, const std::vector<std::uint8_t>& oggBytes)
     s_->musicBytes = oggBytes;
     SDL_RWops* source = SDL_RWFromConstMem(s_->musicBytes.data(), static_cast<int>(s_->musicBytes.size()));
     s_->music = source ? Mix_LoadMUSType_RW(source, MUS_OGG, 1) : nullptr;
+    // A stream cut short after its headers opens, but holds nothing that can ever play.
+    if (s_->music && Mix_MusicDuration(s_->music) <= 0.0) {
+        Mix_FreeMusic(s_->music);
+        s_->music = nullptr;
+    }
     if (!s_->music) {
         std::fprintf(stderr, "Tinselkin: the music does not decode: %s\n", Mix_GetError());
         s_->musicBytes.clear();
