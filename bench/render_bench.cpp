@@ -80,8 +80,6 @@ void BM_DrawFrame(benchmark::State& state) {
     ctx.loop.state = static_cast<tk::GameState>(state.range(2));
     ctx.pending.gameScreen = tk::kWindowed;
 
-    if (getenv("NO_OVERLAY")) rt.FreeSprite(tk::kSlotOverlay);
-    if (getenv("NO_SHADOW")) rt.FreeSprite(tk::kSlotCardShadow);
     tk::DrawFrame(ctx);  // the first frame scales what it shows; that happens once per layout
     rt.Flip();
     for (auto _ : state) {

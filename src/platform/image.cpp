@@ -96,6 +96,23 @@ Image ResizeImage(const Image& source, int width, int height) {
     return out;
 }
 
+Image ResizeImageNearest(const Image& source, int width, int height) {
+    if (source.Empty() || width <= 0 || height <= 0) return {};
+    Image out;
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const int sy = static_cast<int>((static_cast<long long>(y) * 2 + 1) * source.height / (2LL * height));
+        for (int x = 0; x < width; ++x) {
+            const int sx = static_cast<int>((static_cast<long long>(x) * 2 + 1) * source.width / (2LL * width));
+            std::copy_n(&source.rgba[(static_cast<std::size_t>(sy) * source.width + sx) * 4], 4,
+                        &out.rgba[(static_cast<std::size_t>(y) * width + x) * 4]);
+        }
+    }
+    return out;
+}
+
 Image CropImage(const Image& source, int x, int y, int width, int height) {
     const int left = std::clamp(x, 0, source.width), top = std::clamp(y, 0, source.height);
     width = std::clamp(width, 0, source.width - left);

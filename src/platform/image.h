@@ -23,6 +23,9 @@ Image BlankImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uin
 // premultiplied while averaging so see-through pixels do not darken the edges.
 Image ResizeImage(const Image& source, int width, int height);
 
+// The fast, blocky resize: each output pixel is the source pixel under its centre.
+Image ResizeImageNearest(const Image& source, int width, int height);
+
 // The rectangle (x, y, width, height) of a picture, clamped to it.
 Image CropImage(const Image& source, int x, int y, int width, int height);
 

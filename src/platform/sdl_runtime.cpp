@@ -4,18 +4,19 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/png_codec.h"
+#include "platform/software_blit.h"
 
 namespace tk {
 
 namespace {
 
 struct Sprite {
-    SDL_Texture* texture = nullptr;
-    Image pixels;  // kept for saving and for scaling; the texture is what gets drawn
+    Image pixels;  // kept for saving and for scaling
     bool alpha = false;
     SDL_Rect clip{};
     int displayW = 0;
@@ -23,27 +24,29 @@ struct Sprite {
     // One colour all over (the dimming overlay): drawn as a filled rectangle, far cheaper.
     bool uniform = false;
     SDL_Color colour{};
-    // The clipped picture scaled once to its display size with a good filter, so that drawing
-    // it is a plain copy instead of a scale in every frame.
-    SDL_Texture* scaled = nullptr;
+    // The clipped picture scaled once to its display size, so that drawing it never scales.
     Image scaledPixels;
-    // On the software renderer, a sprite drawn at a lowered opacity is kept as a copy with the
-    // opacity already in its alpha: a plain blend is several times faster than a modulated one.
-    SDL_Texture* faded = nullptr;
-    int fadedW = 0;
-    int fadedH = 0;
-    int fadedOpacity = -1;
 
-    void DropFaded() {
-        if (faded) SDL_DestroyTexture(faded);
-        faded = nullptr;
-        fadedOpacity = -1;
-    }
+    // On a GPU: textures of the picture and of the scaled picture.
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* scaled = nullptr;
+
+    // Without one: the picture prepared for the framebuffer at the last two (size, opacity)
+    // pairs it was drawn with, such as a card shadow at half and at a fading pair's opacity.
+    struct Prepared {
+        int width = 0;
+        int height = 0;
+        int opacity = -1;  // 256 for an opaque copy
+        BlitSource blit;
+    };
+    std::array<Prepared, 2> prepared;
+    int nextPrepared = 0;
+
     void DropScaled() {
         if (scaled) SDL_DestroyTexture(scaled);
         scaled = nullptr;
         scaledPixels = Image{};
-        DropFaded();
+        for (Prepared& p : prepared) p = Prepared{};
     }
     void Destroy() {
         DropScaled();
@@ -72,25 +75,16 @@ void UnacceleratedFramebuffer() {
     if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
-// Blends one 32-bit colour over a rectangle of a 32-bit surface. Every byte of a pixel is a
-// channel (or unused), so two bytes at a time are mixed in one multiply, without knowing their
-// order: x * keep / 255, rounded, with no division, so the compiler can vectorise each row.
-void BlendFill(SDL_Surface* surface, const SDL_Rect& area, Uint32 colour, int alpha) {
-    const Uint32 keep = 255 - static_cast<Uint32>(alpha);
-    const auto scale = [](Uint32 pairs, Uint32 by) {
-        Uint32 t = pairs * by + 0x00800080u;
-        return ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    };
-    const Uint32 add = scale(colour & 0x00ff00ffu, alpha) | scale((colour >> 8) & 0x00ff00ffu, alpha) << 8;
-    for (int row = 0; row < area.h; ++row) {
-        Uint32* p = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                              static_cast<std::size_t>(area.y + row) * surface->pitch) +
-                    area.x;
-        for (int i = 0; i < area.w; ++i) {
-            const Uint32 v = p[i];
-            p[i] = add + (scale(v & 0x00ff00ffu, keep) | scale((v >> 8) & 0x00ff00ffu, keep) << 8);
-        }
-    }
+// Our own drawing handles 32-bit pixels whose colours sit in the low three bytes.
+bool DirectLayout(SDL_Surface* surface, PixelLayout& layout) {
+    if (!surface || surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return false;
+    const SDL_PixelFormat* f = surface->format;
+    const auto byteShift = [](Uint32 mask, Uint8 shift) { return mask == (0xffu << shift) && shift <= 16; };
+    if (!byteShift(f->Rmask, f->Rshift) || !byteShift(f->Gmask, f->Gshift) || !byteShift(f->Bmask, f->Bshift))
+        return false;
+    if (f->Amask != 0 && f->Amask != 0xff000000u) return false;
+    layout = {f->Rshift, f->Gshift, f->Bshift};
+    return true;
 }
 
 bool IsUniform(const Image& image) {
@@ -138,7 +132,9 @@ struct SdlRuntime::State {
     int screenW = 0;
     int screenH = 0;
     bool filtered = false;
-    bool softwareRenderer = false;
+    // No GPU: sprites are drawn by our own code straight into the window's framebuffer.
+    bool direct = false;
+    PixelLayout layout;
     bool drawnSinceFlip = false;
     std::map<int, Sprite> sprites;
 
@@ -180,65 +176,75 @@ struct SdlRuntime::State {
         if (w <= 0 || h <= 0) return;
         const SDL_Rect dst{x, y, w, h};
         opacity = blended ? std::clamp(opacity, 0, 255) : 255;
+        // A sprite with alpha drawn opaque replaces the screen; a keyed one still skips its black.
+        const bool blend = blended || !sprite.alpha;
         drawnSinceFlip = true;
         if (sprite.uniform) {
-            // Opaque drawing ignores alpha, but a keyed sprite's black stays see-through.
-            const int alpha = blended || !sprite.alpha ? sprite.colour.a * opacity / 255 : 255;
+            const int alpha = blend ? sprite.colour.a * opacity / 255 : 255;
             if (alpha > 0) FillRect(dst, sprite.colour, alpha);
+            return;
+        }
+        if (direct) {
+            Framebuffer target;
+            if (WindowFramebuffer(target)) Blit(target, Prepare(sprite, w, h, blend ? opacity : 256), x, y);
             return;
         }
         SDL_Texture* texture = sprite.texture;
         const SDL_Rect* src = &sprite.clip;
-        if (filtered && (w != sprite.clip.w || h != sprite.clip.h) && Scale(sprite, w, h)) {
+        if (filtered && (w != sprite.clip.w || h != sprite.clip.h) && ScaledTexture(sprite, w, h)) {
             texture = sprite.scaled;
             src = nullptr;
         }
-        if (softwareRenderer && opacity < 255 && Fade(sprite, w, h, opacity)) {
-            texture = sprite.faded;
-            src = sprite.scaled ? nullptr : &sprite.clip;
-            opacity = 255;
-        }
-        // A sprite with alpha drawn opaque replaces the screen; a keyed one still skips its black.
-        SDL_SetTextureBlendMode(texture, blended || !sprite.alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(opacity));
         SDL_RenderCopy(renderer, texture, src, &dst);
     }
 
-    // The clipped picture scaled to w x h with a good filter, once per size.
-    bool Scale(Sprite& sprite, int w, int h) {
+    // The clipped picture at w x h: scaled with a good filter (or blocky, unfiltered) once.
+    const Image& Shown(Sprite& sprite, int w, int h) {
+        if (w == sprite.clip.w && h == sprite.clip.h && sprite.clip.w == sprite.pixels.width &&
+            sprite.clip.h == sprite.pixels.height)
+            return sprite.pixels;
+        if (sprite.scaledPixels.width != w || sprite.scaledPixels.height != h) {
+            sprite.DropScaled();
+            const Image clipped =
+                CropImage(sprite.pixels, sprite.clip.x, sprite.clip.y, sprite.clip.w, sprite.clip.h);
+            sprite.scaledPixels = filtered ? ResizeImage(clipped, w, h) : ResizeImageNearest(clipped, w, h);
+        }
+        return sprite.scaledPixels;
+    }
+
+    bool ScaledTexture(Sprite& sprite, int w, int h) {
         if (sprite.scaled && sprite.scaledPixels.width == w && sprite.scaledPixels.height == h) return true;
-        sprite.DropScaled();
-        sprite.scaledPixels = ResizeImage(
-            CropImage(sprite.pixels, sprite.clip.x, sprite.clip.y, sprite.clip.w, sprite.clip.h), w, h);
-        sprite.scaled = MakeTexture(renderer, sprite.scaledPixels, true);
+        const Image& shown = Shown(sprite, w, h);
+        sprite.scaled = MakeTexture(renderer, shown, true);
         return sprite.scaled != nullptr;
     }
 
-    // The sprite as shown (scaled or not) with its alpha lowered to the opacity.
-    bool Fade(Sprite& sprite, int w, int h, int opacity) {
-        if (sprite.faded && sprite.fadedW == w && sprite.fadedH == h && sprite.fadedOpacity == opacity) return true;
-        sprite.DropFaded();
-        Image faded = sprite.scaled ? sprite.scaledPixels : sprite.pixels;
-        for (std::size_t i = 3; i < faded.rgba.size(); i += 4)
-            faded.rgba[i] = static_cast<std::uint8_t>((faded.rgba[i] * opacity + 127) / 255);
-        sprite.faded = MakeTexture(renderer, faded, filtered);
-        sprite.fadedW = w;
-        sprite.fadedH = h;
-        sprite.fadedOpacity = opacity;
-        return sprite.faded != nullptr;
+    const BlitSource& Prepare(Sprite& sprite, int w, int h, int opacity) {
+        for (const Sprite::Prepared& p : sprite.prepared)
+            if (p.width == w && p.height == h && p.opacity == opacity) return p.blit;
+        const Image& shown = Shown(sprite, w, h);
+        Sprite::Prepared& slot = sprite.prepared[sprite.nextPrepared];
+        sprite.nextPrepared = (sprite.nextPrepared + 1) % static_cast<int>(sprite.prepared.size());
+        slot = {w, h, opacity, PrepareBlit(shown, layout, std::min(opacity, 255), opacity > 255)};
+        return slot.blit;
     }
 
-    // A rectangle of one colour at an opacity. The software renderer's own blended fill works a
-    // pixel at a time; darkening the whole screen for every menu frame deserves a tight loop.
+    bool WindowFramebuffer(Framebuffer& target) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface || surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return false;
+        target = {static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
+        return true;
+    }
+
     void FillRect(const SDL_Rect& dst, SDL_Color colour, int alpha) {
-        SDL_Surface* surface = softwareRenderer && alpha < 255 ? SDL_GetWindowSurface(window) : nullptr;
-        if (surface && surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface) &&
-            SDL_RenderFlush(renderer) == 0) {
-            SDL_Rect area;
-            const SDL_Rect whole{0, 0, surface->w, surface->h};
-            if (!SDL_IntersectRect(&dst, &whole, &area)) return;
-            const Uint32 source = SDL_MapRGB(surface->format, colour.r, colour.g, colour.b);
-            BlendFill(surface, area, source, alpha);
+        Framebuffer target;
+        if (direct && WindowFramebuffer(target)) {
+            const std::uint32_t packed = std::uint32_t{colour.r} << layout.redShift |
+                                         std::uint32_t{colour.g} << layout.greenShift |
+                                         std::uint32_t{colour.b} << layout.blueShift | 0xff000000u;
+            BlendFill(target, dst.x, dst.y, dst.w, dst.h, packed, alpha);
             return;
         }
         SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -340,10 +346,13 @@ struct SdlRuntime::State {
         }
         if (!renderer) return false;
         SDL_RendererInfo info;
-        softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        direct = false;
+        if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+            direct = DirectLayout(SDL_GetWindowSurface(window), layout);
         SDL_GetRendererOutputSize(renderer, &screenW, &screenH);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
+        SDL_RenderFlush(renderer);  // from here on we may write into the framebuffer ourselves
         drawnSinceFlip = false;
         nextFrame = 0;
         return true;
@@ -584,8 +593,10 @@ bool SdlRuntime::CreateSprite(int slot, const Image& pixels, bool withAlpha) {
     sprite.pixels = pixels;
     if (!withAlpha) KeyOutPureBlack(sprite.pixels);
     sprite.alpha = withAlpha;
-    sprite.texture = MakeTexture(s_->renderer, sprite.pixels, s_->filtered);
-    if (!sprite.texture) return false;
+    if (!s_->direct) {
+        sprite.texture = MakeTexture(s_->renderer, sprite.pixels, s_->filtered);
+        if (!sprite.texture) return false;
+    }
     sprite.uniform = IsUniform(sprite.pixels);
     const std::uint8_t* first = sprite.pixels.rgba.data();
     sprite.colour = {first[0], first[1], first[2], first[3]};
@@ -647,7 +658,8 @@ void SdlRuntime::DrawSpriteBlended(int slot, int x, int y, int opacity) {
 void SdlRuntime::SetFilteredSampling(bool on) {
     s_->filtered = on;
     for (auto& [slot, sprite] : s_->sprites) {
-        SDL_SetTextureScaleMode(sprite.texture, on ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        if (sprite.texture)
+            SDL_SetTextureScaleMode(sprite.texture, on ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         sprite.DropScaled();
     }
 }

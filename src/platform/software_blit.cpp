@@ -1,0 +1,110 @@
+#include "platform/software_blit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tk {
+
+namespace {
+
+// x * by / 255, rounded, for the two bytes of each 16-bit half: two channels in one multiply.
+inline std::uint32_t ScalePairs(std::uint32_t pairs, std::uint32_t by) {
+    const std::uint32_t t = pairs * by + 0x00800080u;
+    return ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+}
+
+inline std::uint32_t Scale(std::uint32_t pixel, std::uint32_t by) {
+    return ScalePairs(pixel & 0x00ff00ffu, by) | ScalePairs((pixel >> 8) & 0x00ff00ffu, by) << 8;
+}
+
+// Premultiplied source over the destination: d = s + d * (255 - alpha of s) / 255.
+void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        // Each pixel's alpha, spread over its four 16-bit lanes, then 255 minus it.
+        __m128i keepLo = _mm_unpacklo_epi8(s, zero);
+        __m128i keepHi = _mm_unpackhi_epi8(s, zero);
+        keepLo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(keepLo, 0xFF), 0xFF));
+        keepHi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(keepHi, 0xFF), 0xFF));
+        __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo), half);
+        __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi), half);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(_mm_packus_epi16(lo, hi), s));
+    }
+#endif
+    for (; i < count; ++i) {
+        const std::uint32_t s = src[i];
+        const std::uint32_t alpha = s >> 24;
+        if (alpha == 255) {
+            dst[i] = s;
+        } else if (s != 0) {
+            dst[i] = s + Scale(dst[i], 255 - alpha);
+        }
+    }
+}
+
+}  // namespace
+
+BlitSource PrepareBlit(const Image& image, PixelLayout layout, int opacity, bool replace) {
+    BlitSource out;
+    out.width = image.width;
+    out.height = image.height;
+    out.replace = replace;
+    out.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    opacity = std::clamp(opacity, 0, 255);
+    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+        const std::uint8_t* p = &image.rgba[i * 4];
+        std::uint32_t r = p[0], g = p[1], b = p[2], a = replace ? 255 : (p[3] * opacity + 127) / 255;
+        if (!replace) {
+            r = (r * a + 127) / 255;
+            g = (g * a + 127) / 255;
+            b = (b * a + 127) / 255;
+        }
+        out.pixels[i] = a << 24 | r << layout.redShift | g << layout.greenShift | b << layout.blueShift;
+    }
+    return out;
+}
+
+void Blit(Framebuffer& target, const BlitSource& source, int x, int y) {
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + source.width, target.width);
+    const int bottom = std::min(y + source.height, target.height);
+    if (left >= right || top >= bottom) return;
+    const int count = right - left;
+    for (int row = top; row < bottom; ++row) {
+        auto* dst = reinterpret_cast<std::uint32_t*>(target.pixels + static_cast<std::size_t>(row) * target.pitch) + left;
+        const std::uint32_t* src =
+            source.pixels.data() + static_cast<std::size_t>(row - y) * source.width + (left - x);
+        if (source.replace)
+            std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);
+        else
+            BlendRow(dst, src, count);
+    }
+}
+
+void BlendFill(Framebuffer& target, int x, int y, int width, int height, std::uint32_t colour, int alpha) {
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + width, target.width), bottom = std::min(y + height, target.height);
+    if (left >= right || top >= bottom) return;
+    alpha = std::clamp(alpha, 0, 255);
+    const std::uint32_t keep = 255 - static_cast<std::uint32_t>(alpha);
+    const std::uint32_t add = Scale(colour, static_cast<std::uint32_t>(alpha));
+    const int count = right - left;  // a local, so the stores cannot be taken to change it
+    for (int row = top; row < bottom; ++row) {
+        auto* p = reinterpret_cast<std::uint32_t*>(target.pixels + static_cast<std::size_t>(row) * target.pitch) + left;
+        for (int i = 0; i < count; ++i) p[i] = add + Scale(p[i], keep);
+    }
+}
+
+}  // namespace tk

@@ -1,0 +1,42 @@
+// Drawing straight into a 32-bit framebuffer, for machines where no GPU does it for us. A sprite
+// is prepared once per size and opacity (premultiplied, in the framebuffer's byte order), so
+// drawing it is a tight copy or blend of rows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace tk {
+
+// Where red, green and blue sit in a 32-bit pixel (bit shifts 0, 8 or 16); the top byte is
+// alpha or unused.
+struct PixelLayout {
+    int redShift = 16;
+    int greenShift = 8;
+    int blueShift = 0;
+};
+
+struct Framebuffer {
+    std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;  // bytes from one row to the next
+};
+
+struct BlitSource {
+    std::vector<std::uint32_t> pixels;  // premultiplied, alpha in the top byte
+    int width = 0;
+    int height = 0;
+    bool replace = false;  // an opaque copy: the rows are copied as they are
+};
+
+// The picture ready to draw: blended at an opacity (0-255), or, with replace, copied with its
+// alpha ignored.
+BlitSource PrepareBlit(const Image& image, PixelLayout layout, int opacity, bool replace);
+void Blit(Framebuffer& target, const BlitSource& source, int x, int y);
+// One colour (already in the framebuffer's layout) over a rectangle at an opacity.
+void BlendFill(Framebuffer& target, int x, int y, int width, int height, std::uint32_t colour, int alpha);
+
+}  // namespace tk
