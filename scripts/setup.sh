@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(
   cmake make g++ clang pkg-config git
-  libsdl2-dev libsdl2-mixer-dev libpng-dev libvorbis-dev
+  libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg62-turbo-dev libvorbis-dev
+  librsvg2-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
 )
