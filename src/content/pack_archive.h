@@ -10,7 +10,18 @@
 
 namespace tk {
 
-struct PackArchive;  // defined by the reader
+struct PackEntry {
+    std::string name;            // UTF-8, as stored
+    std::uint64_t size = 0;      // uncompressed
+    std::uint64_t storedSize = 0;
+    std::uint64_t offset = 0;    // where the stored data starts in the file
+};
+
+struct PackArchive {
+    std::string path;
+    std::uint64_t fileSize = 0;
+    std::vector<PackEntry> entries;
+};
 
 // Opens an archive and lists its entries; false when the file is missing or not an archive.
 bool OpenPackArchive(const std::string& path, PackArchive& archive);
