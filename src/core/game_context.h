@@ -2,7 +2,9 @@
 // member is owned by the module that defines its type; nothing here is global.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "core/snowfall.h"
+#include "ui/menu_hit_table.h"
 #include "platform/random.h"
+#include "platform/text_render.h"
 #include "platform/runtime.h"
 
 namespace tk {
@@ -36,8 +40,11 @@ struct GameContext {
     std::unordered_map<std::string, std::string> texts;  // the current language, by key
     std::vector<LanguageInfo> languages;                 // every language the game found
     std::vector<std::string> screenModes;                // window sizes offered, as "1280x720"
+    std::map<int, Image> pictures;                       // numbered pictures that are not sprites
     Board board;
     Snowfall snow;
+    MenuHitTable hits{};
+    std::array<Font, 4> fonts;  // menu items, options, credits, buttons
     int screenWidth = 0;
     int screenHeight = 0;
 
