@@ -37,4 +37,12 @@ void FatalScreenError(GameContext& ctx) {
     ReleaseRuntime(ctx);
 }
 
+void FatalAssetError(GameContext& ctx, const std::string& entry) {
+    LogOutcome(ctx.log, "Load asset (" + entry + "):", false);
+    ctx.rt.CloseScreen();
+    if (ctx.current.gameScreen != kFullScreen) ctx.rt.CloseWindow();
+    ctx.rt.ShowMessageBox(Caption(ctx), TextOr(ctx, "tErrorASSET", "Some of the game's pictures or music are missing or damaged."));
+    ReleaseRuntime(ctx);
+}
+
 }  // namespace tk

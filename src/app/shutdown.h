@@ -16,5 +16,7 @@ void ReleaseRuntime(GameContext& ctx);
 // end with exit code 0. The preferences are not saved.
 void FatalSubsystemError(GameContext& ctx, Subsystem subsystem);
 void FatalScreenError(GameContext& ctx);
+// An asset (named for the log only) that cannot be loaded.
+void FatalAssetError(GameContext& ctx, const std::string& entry);
 
 }  // namespace tk

@@ -2,6 +2,7 @@
 
 #include "app/build_info.h"
 #include "app/shutdown.h"
+#include "content/asset_loading.h"
 #include "content/game_screen.h"
 #include "core/frame_loop.h"
 #include "core/frame_render.h"
@@ -52,10 +53,12 @@ bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments) {
     ShuffleBoard(ctx.board, ctx.random);
     PlaceCards(ctx.board);
     CreateSnowflakes(ctx.snow, ctx.random, ctx.screenWidth);
+    if (!LoadMusic(ctx)) return false;
     if (!OpenGameScreen(ctx)) {
         FatalScreenError(ctx);
         return false;
     }
+    if (!LoadPictures(ctx)) return false;
     CreateOverlay(ctx);
     ctx.rt.SetFilteredSampling(true);
     BeginLoop(ctx);

@@ -3,6 +3,7 @@
 #include "app/shutdown.h"
 #include "core/frame_render.h"
 #include "core/sprite_slot.h"
+#include "ui/main_menu.h"
 
 namespace tk {
 
@@ -147,22 +148,17 @@ void RunLoop(GameContext& ctx) {
 }
 
 void DispatchClick(GameContext& ctx, int x, int y) {
-    LoopState& loop = ctx.loop;
-    switch (loop.state) {
+    switch (ctx.loop.state) {
         case GameState::StudioSplash:
         case GameState::TitleSplash: break;
         case GameState::Playing: TurnCardAt(ctx.board, x, y); break;
-        // The menu screens take their clicks here as they arrive in the game.
-        case GameState::MainMenu:
-        case GameState::NewGamePrompt:
-        case GameState::Settings:
-        case GameState::Credits:
-        case GameState::QuitPrompt: break;
-        case GameState::WellDone:
-            // A held button in full screen would otherwise click straight through the menu.
-            if (!InWindowMode(ctx)) ctx.rt.Sleep(kHeldClickSleepMs);
-            loop.state = GameState::MainMenu;
-            break;
+        case GameState::MainMenu: MainMenuClick(ctx, x, y); break;
+        case GameState::NewGamePrompt: NewGamePromptClick(ctx, x, y); break;
+        case GameState::QuitPrompt: QuitPromptClick(ctx, x, y); break;
+        case GameState::Credits: CreditsClick(ctx, x, y); break;
+        // The settings screen takes its clicks here once its controls are in the game.
+        case GameState::Settings: break;
+        case GameState::WellDone: WellDoneClick(ctx); break;
     }
 }
 

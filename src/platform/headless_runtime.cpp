@@ -126,7 +126,7 @@ void HeadlessRuntime::Draw(int slot, int x, int y, bool blended, int opacity) {
     if (shownW <= 0 || shownH <= 0 || sprite->clipW <= 0 || sprite->clipH <= 0) return;
 
     // Nearest-neighbour composition: tests read colours and edges, not smoothness.
-    const bool useAlpha = blended || !sprite->alpha;
+    const bool useAlpha = blended;
     for (int row = std::max(0, -y); row < shownH && y + row < screen_.height; ++row) {
         const int srcY = sprite->clipY + row * sprite->clipH / shownH;
         for (int col = std::max(0, -x); col < shownW && x + col < screen_.width; ++col) {
@@ -135,7 +135,7 @@ void HeadlessRuntime::Draw(int slot, int x, int y, bool blended, int opacity) {
                 &sprite->pixels.rgba[(static_cast<std::size_t>(srcY) * sprite->pixels.width + srcX) * 4];
             std::uint8_t* dst =
                 &screen_.rgba[(static_cast<std::size_t>(y + row) * screen_.width + x + col) * 4];
-            const int a = useAlpha ? src[3] * (blended ? opacity : 255) / 255 : 255;
+            const int a = useAlpha ? src[3] * opacity / 255 : 255;
             for (int c = 0; c < 3; ++c) dst[c] = static_cast<std::uint8_t>((src[c] * a + dst[c] * (255 - a) + 127) / 255);
             dst[3] = 255;
         }

@@ -113,6 +113,21 @@ Image ResizeImageNearest(const Image& source, int width, int height) {
     return out;
 }
 
+Image CopyRegion(const Image& source, int x, int y, int width, int height) {
+    Image out = BlankImage(width, height, 0, 0, 0);
+    if (out.Empty()) return out;
+    for (int row = 0; row < height; ++row) {
+        const int sy = y + row;
+        if (sy < 0 || sy >= source.height) continue;
+        const int from = std::max(0, -x), to = std::min(width, source.width - x);
+        if (from >= to) continue;
+        std::copy_n(&source.rgba[(static_cast<std::size_t>(sy) * source.width + x + from) * 4],
+                    static_cast<std::size_t>(to - from) * 4,
+                    &out.rgba[(static_cast<std::size_t>(row) * width + from) * 4]);
+    }
+    return out;
+}
+
 Image CropImage(const Image& source, int x, int y, int width, int height) {
     const int left = std::clamp(x, 0, source.width), top = std::clamp(y, 0, source.height);
     width = std::clamp(width, 0, source.width - left);

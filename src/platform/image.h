@@ -26,6 +26,9 @@ Image ResizeImage(const Image& source, int width, int height);
 // The fast, blocky resize: each output pixel is the source pixel under its centre.
 Image ResizeImageNearest(const Image& source, int width, int height);
 
+// A width x height picture showing the source from (x, y) on; parts outside it are black.
+Image CopyRegion(const Image& source, int x, int y, int width, int height);
+
 // The rectangle (x, y, width, height) of a picture, clamped to it.
 Image CropImage(const Image& source, int x, int y, int width, int height);
 

@@ -84,7 +84,8 @@ public:
 
     // --- Sprites, by slot number ---
     // A sprite from decoded pixels. With alpha the picture's alpha is kept; without it the
-    // sprite is opaque except that pure black (0, 0, 0) is transparent.
+    // sprite is opaque except that pure black (0, 0, 0) is transparent when drawn blended.
+    // Drawn opaque, every sprite replaces the screen's pixels.
     virtual bool CreateSprite(int slot, const Image& pixels, bool withAlpha) = 0;
     virtual void FreeSprite(int slot) = 0;
     virtual bool SpriteExists(int slot) = 0;

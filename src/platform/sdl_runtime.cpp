@@ -176,8 +176,9 @@ struct SdlRuntime::State {
         if (w <= 0 || h <= 0) return;
         const SDL_Rect dst{x, y, w, h};
         opacity = blended ? std::clamp(opacity, 0, 255) : 255;
-        // A sprite with alpha drawn opaque replaces the screen; a keyed one still skips its black.
-        const bool blend = blended || !sprite.alpha;
+        // Drawn opaque, a sprite replaces the screen: alpha, and a keyed sprite's see-through
+        // black, matter only when blending.
+        const bool blend = blended;
         drawnSinceFlip = true;
         if (sprite.uniform) {
             const int alpha = blend ? sprite.colour.a * opacity / 255 : 255;

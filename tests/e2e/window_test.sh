@@ -99,6 +99,11 @@ wait_for_game_exit() {
 copy_game() {
     mkdir -p "$work/game"
     cp "$kGameSource" "$work/game/tinselkin" || fail "cannot copy the game into $work/game"
+    # The game's data files travel with it.
+    local data
+    for data in TinselkinData.tkn TinselkinCursor.tkn; do
+        [ -f "$(dirname "$kGameSource")/$data" ] && cp "$(dirname "$kGameSource")/$data" "$work/game/"
+    done
     : >"$work/game.err"
     : >"$work/game.out"
     : >"$work/xdotool.log"
@@ -106,7 +111,7 @@ copy_game() {
 
 # What the game wrote beside itself, besides the files named (the copied game is never listed).
 files_beside_game() {
-    local args=(! -name tinselkin) name
+    local args=(! -name tinselkin ! -name TinselkinData.tkn ! -name TinselkinCursor.tkn) name
     for name in "$@"; do args+=(! -name "$name"); done
     find "$work/game" -mindepth 1 "${args[@]}" -printf '%f\n'
 }

@@ -115,9 +115,11 @@ TEST(HeadlessRuntimeTest, ComposesOpaqueBlendedKeyedClippedAndStretchedDraws) {
     EXPECT_EQ(pixel(3, 1), (std::vector<int>{200, 100, 0}));
     rt.DrawSpriteBlended(1, 0, 0, 128);
     EXPECT_EQ(pixel(0, 0), (std::vector<int>{100, 50, 125}));
-    rt.DrawSprite(2, 2, 0);
+    rt.DrawSpriteBlended(2, 2, 0, 255);
     EXPECT_EQ(pixel(2, 0), (std::vector<int>{200, 100, 0}));  // black let the screen through
     EXPECT_EQ(pixel(3, 0), (std::vector<int>{255, 0, 0}));
+    rt.DrawSprite(2, 2, 1);  // drawn opaque, the black shows
+    EXPECT_EQ(pixel(2, 1), (std::vector<int>{0, 0, 0}));
 
     rt.ClipSprite(2, 1, 0, 5, 5);
     EXPECT_EQ(rt.SpriteWidth(2), 1);
@@ -126,7 +128,7 @@ TEST(HeadlessRuntimeTest, ComposesOpaqueBlendedKeyedClippedAndStretchedDraws) {
     rt.DrawSprite(2, -1, 0);  // half off the screen
     EXPECT_EQ(pixel(0, 1), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(pixel(1, 1), (std::vector<int>{100, 50, 125}));  // right of the stretched sprite
-    ASSERT_EQ(rt.draws.size(), 4u);
+    ASSERT_EQ(rt.draws.size(), 5u);
     EXPECT_EQ(rt.draws.back().width, 2);
 
     rt.CloseScreen();

@@ -1,0 +1,147 @@
+#include "content/asset_loading.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "app/shutdown.h"
+#include "content/pack_archive.h"
+#include "core/sprite_slot.h"
+#include "platform/jpeg_codec.h"
+#include "platform/png_codec.h"
+
+namespace tk {
+
+namespace {
+
+enum class AssetKind { ScreenSized, WithAlpha, WithoutAlpha, Picture };
+
+struct Asset {
+    const char* name;
+    int slot;  // sprite slot, or picture number for a picture
+    AssetKind kind;
+    std::size_t buffer;
+};
+
+// In loading order; the 24 card faces come between the shadow and the menu panel.
+constexpr Asset kBeforeCards[] = {
+    {"background.jpg", kSlotBackground, AssetKind::ScreenSized, kScreenPictureBuffer},
+    {"back.png", kSlotCardBack, AssetKind::WithAlpha, kPictureBuffer},
+    {"shadow.png", kSlotCardShadow, AssetKind::WithAlpha, kPictureBuffer},
+};
+constexpr Asset kAfterCards[] = {
+    {"menu.png", kSlotMenuPanel, AssetKind::WithAlpha, kPictureBuffer},
+    {"menushadow.png", kSlotMenuShadow, AssetKind::WithAlpha, kPictureBuffer},
+    {"well done shadow.png", kSlotWellDoneShadow, AssetKind::WithAlpha, kPictureBuffer},
+    {"well done.png", kSlotWellDone, AssetKind::WithAlpha, kPictureBuffer},
+    {"gradient.png", kSlotDivider, AssetKind::WithoutAlpha, kPictureBuffer},
+    {"pointer.png", kSlotPointer, AssetKind::WithAlpha, kPictureBuffer},
+    {"left.png", kPictureLeftArrow, AssetKind::Picture, kPictureBuffer},
+    {"left off.png", kSlotLeftOff, AssetKind::WithoutAlpha, kPictureBuffer},
+    {"right.png", kPictureRightArrow, AssetKind::Picture, kPictureBuffer},
+    {"right off.png", kSlotRightOff, AssetKind::WithoutAlpha, kPictureBuffer},
+    {"box.png", kSlotBox, AssetKind::WithoutAlpha, kPictureBuffer},
+    {"boxx.png", kSlotBoxTicked, AssetKind::WithoutAlpha, kPictureBuffer},
+    {"snowflake.png", kSlotSnowflake, AssetKind::WithAlpha, kPictureBuffer},
+    {"logo tk.png", kSlotTitleLogo, AssetKind::ScreenSized, kScreenPictureBuffer},
+    {"logo qgs.png", kSlotStudioLogo, AssetKind::ScreenSized, kScreenPictureBuffer},
+};
+
+Image DecodePicture(const std::vector<std::uint8_t>& bytes) {
+    constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
+    if (bytes.size() >= 4 && std::equal(kPngSignature, kPngSignature + 4, bytes.begin())) return DecodePng(bytes);
+    return DecodeJpeg(bytes);
+}
+
+std::string Label(const std::string& name) {
+    // This one entry has always been logged without its brackets.
+    if (name == "left off.png") return "Load asset left off.png:";
+    return "Load asset (" + name + "):";
+}
+
+// Extracts and places one asset; false after the fatal stop.
+bool LoadAsset(GameContext& ctx, PackArchive& archive, const Asset& asset) {
+    Runtime& rt = ctx.rt;
+    std::vector<std::uint8_t> bytes;
+    if (!ExtractPackEntry(archive, asset.name, asset.buffer, bytes)) {
+        ClosePackArchive(archive);
+        FatalAssetError(ctx, asset.name);
+        return false;
+    }
+    Image picture = DecodePicture(bytes);
+    bytes = {};
+    switch (asset.kind) {
+        case AssetKind::ScreenSized:
+            if (picture.Empty()) {
+                ClosePackArchive(archive);
+                FatalAssetError(ctx, asset.name);
+                return false;
+            }
+            rt.CreateSprite(asset.slot, FitToScreen(picture, ctx.screenWidth, ctx.screenHeight), false);
+            break;
+        case AssetKind::WithAlpha:
+        case AssetKind::WithoutAlpha:
+            // A picture that does not decode leaves its slot empty; the game runs on without it.
+            rt.FreeSprite(asset.slot);
+            if (!picture.Empty()) rt.CreateSprite(asset.slot, picture, asset.kind == AssetKind::WithAlpha);
+            break;
+        case AssetKind::Picture: ctx.pictures[asset.slot] = std::move(picture); break;
+    }
+    LogOutcome(ctx.log, Label(asset.name), true);
+    return true;
+}
+
+}  // namespace
+
+bool LoadMusic(GameContext& ctx) {
+    const char* name = "music.ogg";
+    PackArchive archive;
+    if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) {
+        FatalAssetError(ctx, name);
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    const bool loaded = ExtractPackEntry(archive, name, kMusicBuffer, bytes) && ctx.rt.LoadSound(kMusicSound, bytes);
+    ClosePackArchive(archive);
+    if (!loaded) {
+        FatalAssetError(ctx, name);
+        return false;
+    }
+    LogOutcome(ctx.log, Label(name), true);
+    return true;
+}
+
+bool LoadPictures(GameContext& ctx) {
+    PackArchive archive;
+    if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) {
+        FatalAssetError(ctx, "");
+        return false;
+    }
+    for (const Asset& asset : kBeforeCards)
+        if (!LoadAsset(ctx, archive, asset)) return false;
+    for (int slot = kSlotFirstCardFace; slot <= kSlotLastCardFace; ++slot) {
+        char name[16];
+        std::snprintf(name, sizeof name, "card%02d.png", slot - kSlotFirstCardFace + 1);
+        if (!LoadAsset(ctx, archive, {name, slot, AssetKind::WithAlpha, kPictureBuffer})) return false;
+    }
+    for (const Asset& asset : kAfterCards)
+        if (!LoadAsset(ctx, archive, asset)) return false;
+    ClosePackArchive(archive);
+    return true;
+}
+
+Image FitToScreen(const Image& picture, int W, int H) {
+    const int w = picture.width, h = picture.height;
+    if (w == W && h == H) return picture;
+    // Too small to measure in hundreds of pixels: simply stretched over the screen.
+    if (w < 100 || h < 100 || H <= 0 || h == 0) return ResizeImage(picture, W, H);
+    if (w / h == W / H) return ResizeImage(picture, W, H);
+    const int p = W / (w / 100);
+    if ((h / 100) * p > h) {
+        const Image resized = ResizeImage(picture, (w / 100) * (H / (h / 100)), H);
+        return CopyRegion(resized, (resized.width - W) / 2, 0, W, H);
+    }
+    const Image resized = ResizeImage(picture, W, (h / 100) * p);
+    return CopyRegion(resized, 0, (resized.height - H) / 2, W, H);
+}
+
+}  // namespace tk

@@ -1,0 +1,33 @@
+// Loading the game's pictures and music from its data archive: the fixed list of entries, what
+// each becomes (a sprite, a numbered picture or the music), fitting the screen-sized pictures
+// to the screen, and the log line of every asset.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "core/game_context.h"
+#include "platform/image.h"
+
+namespace tk {
+
+constexpr const char* kDataArchive = "TinselkinData.tkn";
+constexpr std::size_t kMusicBuffer = 15'728'640;
+constexpr std::size_t kScreenPictureBuffer = 4'194'304;
+constexpr std::size_t kPictureBuffer = 204'800;
+
+// The pictures drawn into the settings panel rather than shown as sprites.
+constexpr int kPictureLeftArrow = 51;
+constexpr int kPictureRightArrow = 53;
+
+// Loads the music into sound 0 (without playing it). False after a fatal stop.
+bool LoadMusic(GameContext& ctx);
+// Loads every picture into its sprite or numbered picture, for the open screen. False after a
+// fatal stop.
+bool LoadPictures(GameContext& ctx);
+
+// A screen-sized picture for a screen of another size: stretched when the shapes are alike,
+// otherwise scaled to cover the screen one way and centred, with black where it falls short.
+Image FitToScreen(const Image& picture, int screenWidth, int screenHeight);
+
+}  // namespace tk

@@ -1,0 +1,56 @@
+#include "platform/jpeg_codec.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace tk {
+
+namespace {
+
+// The library reports a broken picture by jumping back here instead of ending the program.
+struct ErrorJump {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+};
+
+void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->back, 1); }
+void Quiet(j_common_ptr) {}
+
+}  // namespace
+
+Image DecodeJpeg(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) return {};
+    jpeg_decompress_struct info;
+    ErrorJump error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = OnError;
+    error.manager.output_message = Quiet;
+    // Declared before the jump point, so it is still whole when a broken picture jumps back.
+    Image image;
+    if (setjmp(error.back)) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return {};
+    }
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    image.width = static_cast<int>(info.output_width);
+    image.height = static_cast<int>(info.output_height);
+    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = &image.rgba[static_cast<std::size_t>(info.output_scanline) * image.width * 4];
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return image;
+}
+
+}  // namespace tk

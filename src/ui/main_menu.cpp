@@ -1,0 +1,99 @@
+#include "ui/main_menu.h"
+
+#include "core/card_board.h"
+#include "core/frame_loop.h"
+#include "core/sprite_slot.h"
+
+namespace tk {
+
+namespace {
+
+constexpr int kItemHeight = 80;
+constexpr int kButtonHeight = 40;
+
+// A full screen sees a held button in every frame; a short wait keeps one press one click.
+void WaitInFullScreen(GameContext& ctx) {
+    if (!InWindowMode(ctx)) ctx.rt.Sleep(kHeldClickSleepMs);
+}
+
+void StartNewGame(GameContext& ctx) { DealNewGame(ctx.board, ctx.loop, ctx.random); }
+
+}  // namespace
+
+void MainMenuClick(GameContext& ctx, int x, int y) {
+    LoopState& loop = ctx.loop;
+    for (int index = kHitStart; index <= kHitQuit; ++index) {
+        if (!HitsEntry(ctx.hits, index, x, y, kItemHeight)) continue;
+        WaitInFullScreen(ctx);
+        switch (ctx.hits[index].slot) {
+            case kSlotStart:
+                if (loop.gameInProgress)
+                    loop.state = GameState::NewGamePrompt;
+                else
+                    StartNewGame(ctx);
+                break;
+            case kSlotContinue:
+                if (loop.gameInProgress) loop.state = GameState::Playing;
+                break;
+            case kSlotSettings: EnterSettings(ctx); break;
+            case kSlotCredits: loop.state = GameState::Credits; break;
+            case kSlotQuit: loop.state = GameState::QuitPrompt; break;
+            default: break;
+        }
+        return;
+    }
+}
+
+void NewGamePromptClick(GameContext& ctx, int x, int y) {
+    if (HitsEntry(ctx.hits, kHitYes, x, y, kButtonHeight)) {
+        StartNewGame(ctx);
+        WaitInFullScreen(ctx);
+    } else if (HitsEntry(ctx.hits, kHitNo, x, y, kButtonHeight)) {
+        WaitInFullScreen(ctx);
+        ctx.loop.state = GameState::MainMenu;
+    }
+}
+
+void QuitPromptClick(GameContext& ctx, int x, int y) {
+    if (HitsEntry(ctx.hits, kHitYes, x, y, kButtonHeight)) {
+        ctx.loop.quitRequested = true;
+    } else if (HitsEntry(ctx.hits, kHitNo, x, y, kButtonHeight)) {
+        WaitInFullScreen(ctx);
+        ctx.loop.state = GameState::MainMenu;
+    }
+}
+
+void CreditsClick(GameContext& ctx, int x, int y) {
+    if (!HitsEntry(ctx.hits, kHitCreditsOk, x, y, kButtonHeight)) return;
+    WaitInFullScreen(ctx);
+    ctx.loop.state = GameState::MainMenu;
+}
+
+void WellDoneClick(GameContext& ctx) {
+    WaitInFullScreen(ctx);
+    ctx.loop.state = GameState::MainMenu;
+}
+
+void EnterSettings(GameContext& ctx) {
+    const Settings& current = ctx.current;
+    Settings& pending = ctx.pending;
+    pending.language = current.language;
+    pending.music = current.music;
+    pending.gameScreen = current.gameScreen;
+    pending.screenMode = current.screenMode;
+    pending.languageRow = 0;
+    for (std::size_t i = 0; i < ctx.languages.size(); ++i)
+        if (ctx.languages[i].code == current.language) {
+            pending.languageRow = static_cast<int>(i);
+            break;
+        }
+    pending.screenModeRow = 0;
+    for (std::size_t i = 0; i < ctx.screenModes.size(); ++i)
+        if (ctx.screenModes[i] == current.screenMode) {
+            pending.screenModeRow = static_cast<int>(i);
+            break;
+        }
+    ctx.loop.state = GameState::Settings;
+}
+
+}  // namespace tk

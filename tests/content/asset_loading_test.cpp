@@ -1,0 +1,241 @@
+#include "content/asset_loading.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "core/sprite_slot.h"
+#include "platform/headless_runtime.h"
+#include "platform/png_codec.h"
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsBlack(const Image& image, int x, int y) {
+    const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+    return p[0] == 0 && p[1] == 0 && p[2] == 0;
+}
+
+TEST(FitToScreenTest, ScreenSizedPictureOnEveryShapeOfScreen) {
+    Image picture = BlankImage(1920, 1080, 40, 80, 120);
+    const struct {
+        int w, h;
+        int blackLeft, blackTop;  // width of the black band at the left, height at the top
+    } cases[] = {
+        {1280, 720, 0, 0}, {1280, 1024, 0, 0}, {1920, 1080, 0, 0}, {2560, 1080, 254, 0}, {1080, 1920, 0, 680},
+    };
+    for (const auto& c : cases) {
+        const Image fitted = FitToScreen(picture, c.w, c.h);
+        ASSERT_EQ(fitted.width, c.w);
+        ASSERT_EQ(fitted.height, c.h);
+        EXPECT_FALSE(IsBlack(fitted, c.blackLeft, c.blackTop)) << c.w << "x" << c.h;
+        EXPECT_FALSE(IsBlack(fitted, c.w - 1 - c.blackLeft, c.h - 1 - c.blackTop)) << c.w << "x" << c.h;
+        if (c.blackLeft > 0) {
+            EXPECT_TRUE(IsBlack(fitted, c.blackLeft - 1, c.h / 2));
+            EXPECT_TRUE(IsBlack(fitted, c.w - c.blackLeft, c.h / 2));
+        }
+        if (c.blackTop > 0) {
+            EXPECT_TRUE(IsBlack(fitted, c.w / 2, c.blackTop - 1));
+            EXPECT_TRUE(IsBlack(fitted, c.w / 2, c.h - c.blackTop));
+        }
+    }
+    EXPECT_EQ(FitToScreen(picture, 1920, 1080).rgba, picture.rgba);
+    // A picture too small to measure is stretched rather than divided by zero.
+    EXPECT_EQ(FitToScreen(BlankImage(50, 40, 1, 2, 3), 640, 360).width, 640);
+}
+
+// A small archive of stored entries, written the way the pack tool lays them out.
+void WriteArchive(const fs::path& path, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries) {
+    std::ofstream out(path, std::ios::binary);
+    out.write("2zlp", 4);
+    for (const auto& [name, data] : entries) {
+        const std::uint64_t size = data.size();
+        const std::int16_t length = static_cast<std::int16_t>(name.size());
+        out.write(reinterpret_cast<const char*>(&size), 8);
+        out.write(reinterpret_cast<const char*>(&size), 8);
+        out.write(reinterpret_cast<const char*>(&length), 2);
+        out.write(name.data(), static_cast<std::streamsize>(name.size()));
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    }
+}
+
+class AssetLoadingTest : public ::testing::Test {
+protected:
+    HeadlessRuntime rt;
+    GameContext ctx{rt};
+    fs::path dir;
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> entries;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tk-assets-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ctx.paths.gameDir = dir.string() + "/";
+        ctx.current.gameScreen = kWindowed;
+        ctx.screenWidth = 320;
+        ctx.screenHeight = 180;
+        ASSERT_TRUE(CreateLogFile(ctx.log, (dir / "log.txt").string(), "Tinselkin"));
+        EnableLogging(ctx.log);
+        const std::vector<std::uint8_t> picture = Png(BlankImage(16, 12, 200, 10, 10));
+        const std::vector<std::uint8_t> screen = Png(BlankImage(640, 360, 10, 20, 200));
+        entries = {{"music.ogg", {'O', 'g', 'g', 'S', 1, 2, 3}}, {"background.jpg", screen}};
+        for (const char* name : {"back.png", "shadow.png"}) entries.push_back({name, picture});
+        for (int card = 1; card <= 24; ++card) {
+            char name[16];
+            std::snprintf(name, sizeof name, "card%02d.png", card);
+            // Each card a different width, so the test can tell where each one went.
+            entries.push_back({name, Png(BlankImage(card, 8, 9, 9, 9))});
+        }
+        for (const char* name : {"menu.png", "menushadow.png", "well done shadow.png", "well done.png", "gradient.png",
+                                 "pointer.png", "left.png", "left off.png", "right.png", "right off.png", "box.png",
+                                 "boxx.png", "snowflake.png"})
+            entries.push_back({name, picture});
+        entries.push_back({"logo tk.png", screen});
+        entries.push_back({"logo qgs.png", screen});
+    }
+    void TearDown() override {
+        CloseLogFile(ctx.log);
+        fs::remove_all(dir);
+    }
+
+    std::vector<std::uint8_t> Png(const Image& image) {
+        const fs::path file = dir / "picture.png";
+        EXPECT_TRUE(SavePng(image, file.string()));
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    void Replace(const std::string& name, std::vector<std::uint8_t> data) {
+        for (auto& entry : entries)
+            if (entry.first == name) entry.second = std::move(data);
+    }
+
+    void Write() { WriteArchive(dir / kDataArchive, entries); }
+
+    bool OpenScreenAndLoad() {
+        EXPECT_TRUE(rt.OpenWindow(320, 180, "t", false) && rt.OpenWindowScreen());
+        return LoadMusic(ctx) && LoadPictures(ctx);
+    }
+
+    std::vector<std::string> LogLines() {
+        CloseLogFile(ctx.log);
+        std::ifstream in(dir / "log.txt", std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+TEST_F(AssetLoadingTest, LoadsEveryAssetInOrderWithItsLogLine) {
+    Write();
+    ASSERT_TRUE(OpenScreenAndLoad());
+    std::vector<std::string> expected = {"Tinselkin", "Load asset (music.ogg):\t\tOK",
+                                         "Load asset (background.jpg):\t\tOK", "Load asset (back.png):\t\tOK",
+                                         "Load asset (shadow.png):\t\tOK"};
+    for (int card = 1; card <= 24; ++card) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Load asset (card%02d.png):\t\tOK", card);
+        expected.push_back(line);
+    }
+    for (const char* name : {"menu.png", "menushadow.png", "well done shadow.png", "well done.png", "gradient.png",
+                             "pointer.png", "left.png"})
+        expected.push_back(std::string("Load asset (") + name + "):\t\tOK");
+    expected.push_back("Load asset left off.png:\t\tOK");
+    for (const char* name : {"right.png", "right off.png", "box.png", "boxx.png", "snowflake.png", "logo tk.png",
+                             "logo qgs.png"})
+        expected.push_back(std::string("Load asset (") + name + "):\t\tOK");
+    EXPECT_EQ(LogLines(), expected);
+
+    EXPECT_EQ(rt.SpriteWidth(kSlotFirstCardFace + 6), 7);  // card07.png went to sprite 11
+    EXPECT_EQ(rt.SpriteWidth(kSlotLastCardFace), 24);
+    for (int slot : {kSlotBackground, kSlotTitleLogo, kSlotStudioLogo}) {
+        EXPECT_EQ(rt.SpriteWidth(slot), 320);
+        EXPECT_EQ(rt.SpriteHeight(slot), 180);
+    }
+    EXPECT_EQ(ctx.pictures.at(51).width, 16);
+    EXPECT_EQ(ctx.pictures.at(53).width, 16);
+    EXPECT_FALSE(rt.SpriteExists(51));
+    EXPECT_TRUE(rt.Sound(kMusicSound).loaded);
+    EXPECT_EQ(rt.GetSoundStatus(kMusicSound), SoundStatus::Stopped);
+    EXPECT_TRUE(rt.messageBoxes.empty());
+}
+
+TEST_F(AssetLoadingTest, PictureThatDoesNotDecodeLeavesItsSlotEmpty) {
+    Replace("snowflake.png", {1, 2, 3, 4});
+    Write();
+    ASSERT_TRUE(OpenScreenAndLoad());
+    EXPECT_FALSE(rt.SpriteExists(kSlotSnowflake));
+    EXPECT_EQ(rt.SpriteWidth(kSlotSnowflake), 0);
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Load asset (snowflake.png):\t\tOK"), lines.end());
+}
+
+TEST_F(AssetLoadingTest, FatalStopsNameTheEntry) {
+    const struct {
+        const char* entry;
+        std::vector<std::uint8_t> data;
+        const char* logged;
+        bool removed;
+    } cases[] = {
+        {"back.png", std::vector<std::uint8_t>(kPictureBuffer + 1, 7), "Load asset (back.png):\t\tFAILED", false},
+        {"logo qgs.png", {9, 9, 9}, "Load asset (logo qgs.png):\t\tFAILED", false},
+        {"music.ogg", std::vector<std::uint8_t>(kMusicBuffer + 1, 'O'), "Load asset (music.ogg):\t\tFAILED", false},
+        {"music.ogg", {'n', 'o', 't'}, "Load asset (music.ogg):\t\tFAILED", false},
+        {"card07.png", {}, "Load asset (card07.png):\t\tFAILED", true},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        rt = HeadlessRuntime{};
+        if (c.removed) {
+            // Letter case counts: "Card07.png" is not "card07.png".
+            for (auto& entry : entries)
+                if (entry.first == c.entry) entry.first = "Card07.png";
+        } else {
+            Replace(c.entry, c.data);
+        }
+        Write();
+        EXPECT_FALSE(OpenScreenAndLoad()) << c.entry;
+        const std::vector<std::string> lines = LogLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.logged);
+        ASSERT_EQ(rt.messageBoxes.size(), 1u) << c.entry;
+        EXPECT_EQ(rt.messageBoxes[0].caption, "Tinselkin::Error");
+        EXPECT_FALSE(rt.screenOpen);
+        EXPECT_FALSE(rt.windowOpen);
+        EXPECT_EQ(rt.releases, 1);
+    }
+}
+
+TEST_F(AssetLoadingTest, MissingArchiveNamesTheMusicThenNothing) {
+    EXPECT_FALSE(LoadMusic(ctx));
+    EXPECT_EQ(LogLines().back(), "Load asset (music.ogg):\t\tFAILED");
+
+    HeadlessRuntime other;
+    GameContext pictures{other};
+    pictures.paths.gameDir = ctx.paths.gameDir;
+    ASSERT_TRUE(CreateLogFile(pictures.log, (dir / "log2.txt").string(), "Tinselkin"));
+    EnableLogging(pictures.log);
+    ASSERT_TRUE(other.OpenFullScreen(320, 180, "t"));
+    EXPECT_FALSE(LoadPictures(pictures));
+    CloseLogFile(pictures.log);
+    std::ifstream in(dir / "log2.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "Tinselkin\r\nLoad asset ():\t\tFAILED\r\n");
+    EXPECT_FALSE(other.screenOpen);
+}
+
+}  // namespace
+}  // namespace tk
