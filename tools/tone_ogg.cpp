@@ -2,16 +2,16 @@
 //
 //   tinselkin-tone <out.ogg> <seconds> <hertz>
 //
-// The tests use it to make their music fixture; the encoder half is where the game's music
-// synthesiser will write its tracks.
-#include <vorbis/vorbisenc.h>
-
+// The tests use it to make their music fixture. The encoder half lives in music/ogg_vorbis_writer.h,
+// which the game's music synthesiser writes its tracks with too.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
 #include <string>
+
+#include "music/ogg_vorbis_writer.h"
 
 namespace {
 
@@ -21,123 +21,6 @@ constexpr float kQuality = 0.3f;  // VBR, roughly 112 kbit/s in stereo
 constexpr int kChunkFrames = 1024;
 constexpr double kAmplitude = 0.5;
 constexpr double kFadeSeconds = 0.005;  // a short ramp at each end, so a loop does not click
-
-// Streams float samples into an Ogg Vorbis file. Call Open once, Write any number of times,
-// then Finish; a writer that failed anywhere stays failed and removes its partial file.
-class OggVorbisWriter {
-public:
-    OggVorbisWriter() = default;
-    OggVorbisWriter(const OggVorbisWriter&) = delete;
-    OggVorbisWriter& operator=(const OggVorbisWriter&) = delete;
-    ~OggVorbisWriter() {
-        if (file_) Fail();
-        Clear();
-    }
-
-    bool Open(const std::string& path) {
-        file_ = std::fopen(path.c_str(), "wb");
-        if (!file_) return false;
-        path_ = path;
-        vorbis_info_init(&info_);
-        vorbis_comment_init(&comment_);
-        encoderReady_ = true;
-        if (vorbis_encode_init_vbr(&info_, kChannels, kSampleRate, kQuality) != 0) return Fail();
-        vorbis_comment_add_tag(&comment_, "ENCODER", "tinselkin-tone");
-        vorbis_analysis_init(&dsp_, &info_);
-        vorbis_block_init(&dsp_, &block_);
-        // A fixed serial number keeps the output the same from one build to the next.
-        ogg_stream_init(&stream_, 0x546b6e);
-        streamReady_ = true;
-
-        ogg_packet identification, comments, codebooks;
-        vorbis_analysis_headerout(&dsp_, &comment_, &identification, &comments, &codebooks);
-        ogg_stream_packetin(&stream_, &identification);
-        ogg_stream_packetin(&stream_, &comments);
-        ogg_stream_packetin(&stream_, &codebooks);
-        // The headers get pages of their own: the audio has to start on a fresh page.
-        ogg_page page;
-        while (ogg_stream_flush(&stream_, &page) != 0) {
-            if (!WritePage(page)) return Fail();
-        }
-        return true;
-    }
-
-    // frames samples per channel, one array per channel.
-    bool Write(const float* const* channels, int frames) {
-        if (!file_) return false;
-        float** buffer = vorbis_analysis_buffer(&dsp_, frames);
-        for (int c = 0; c < kChannels; ++c) {
-            for (int i = 0; i < frames; ++i) buffer[c][i] = channels[c][i];
-        }
-        vorbis_analysis_wrote(&dsp_, frames);
-        return Drain();
-    }
-
-    bool Finish() {
-        if (!file_) return false;
-        vorbis_analysis_wrote(&dsp_, 0);  // end of stream
-        if (!Drain()) return false;
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!closed) std::remove(path_.c_str());
-        return closed;
-    }
-
-private:
-    bool WritePage(const ogg_page& page) {
-        return std::fwrite(page.header, 1, page.header_len, file_) == static_cast<size_t>(page.header_len) &&
-               std::fwrite(page.body, 1, page.body_len, file_) == static_cast<size_t>(page.body_len);
-    }
-
-    // Encodes whatever the analysis has ready and writes out every full page.
-    bool Drain() {
-        ogg_packet packet;
-        ogg_page page;
-        while (vorbis_analysis_blockout(&dsp_, &block_) == 1) {
-            vorbis_analysis(&block_, nullptr);
-            vorbis_bitrate_addblock(&block_);
-            while (vorbis_bitrate_flushpacket(&dsp_, &packet) != 0) {
-                ogg_stream_packetin(&stream_, &packet);
-                while (ogg_stream_pageout(&stream_, &page) != 0) {
-                    if (!WritePage(page)) return Fail();
-                }
-            }
-        }
-        return true;
-    }
-
-    bool Fail() {
-        if (file_) {
-            std::fclose(file_);
-            file_ = nullptr;
-            std::remove(path_.c_str());
-        }
-        return false;
-    }
-
-    void Clear() {
-        if (streamReady_) {
-            ogg_stream_clear(&stream_);
-            vorbis_block_clear(&block_);
-            vorbis_dsp_clear(&dsp_);
-        }
-        if (encoderReady_) {
-            vorbis_comment_clear(&comment_);
-            vorbis_info_clear(&info_);
-        }
-        streamReady_ = encoderReady_ = false;
-    }
-
-    std::FILE* file_ = nullptr;
-    std::string path_;
-    bool encoderReady_ = false;
-    bool streamReady_ = false;
-    vorbis_info info_{};
-    vorbis_comment comment_{};
-    vorbis_dsp_state dsp_{};
-    vorbis_block block_{};
-    ogg_stream_state stream_{};
-};
 
 // A positive number, whole or decimal; false for anything else.
 bool ParsePositive(const char* text, double& value) {
@@ -149,7 +32,12 @@ bool ParsePositive(const char* text, double& value) {
 bool WriteTone(const std::string& path, double seconds, double hertz) {
     const long total = std::lround(seconds * kSampleRate);
     const long fade = std::lround(kFadeSeconds * kSampleRate);
-    OggVorbisWriter writer;
+    tk::OggVorbisSettings settings;
+    settings.channels = kChannels;
+    settings.sampleRate = kSampleRate;
+    settings.quality = kQuality;
+    settings.encoderTag = "tinselkin-tone";
+    tk::OggVorbisWriter writer(settings);
     if (!writer.Open(path)) return false;
     float left[kChunkFrames];
     float right[kChunkFrames];

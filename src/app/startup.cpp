@@ -42,9 +42,13 @@ bool StartSubsystems(GameContext& ctx) {
 }  // namespace
 
 bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments) {
+    ctx.paths.gameDir = ExecutableDirectory();
+    return StartGameIn(ctx, arguments);
+}
+
+bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     ctx.pending = ctx.current;
     FillBoard(ctx.board);
-    ctx.paths.gameDir = ExecutableDirectory();
     ctx.paths.saveTo = ctx.paths.gameDir;
     OpenLogOnRequest(ctx, arguments);
     if (!StartSubsystems(ctx)) return false;

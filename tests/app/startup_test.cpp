@@ -8,7 +8,9 @@
 
 #include <unistd.h>
 
+#include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
+#include "support/test_archive.h"
 
 namespace tk {
 namespace {
@@ -37,11 +39,27 @@ TEST(StartupTest, SubsystemThatCannotStartStopsWithItsName) {
     }
 }
 
-TEST(StartupTest, WithoutLanguageTextsTheMessagesStillSaySomething) {
+// A game folder of its own with a small archive of every asset.
+class GameDirTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tk-gamedir-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        testing::WriteStoredArchive((dir / "TinselkinData.tkn").string(), testing::GameAssets());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string GameDir() const { return dir.string() + "/"; }
+};
+
+TEST_F(GameDirTest, WithoutLanguageTextsTheMessagesStillSaySomething) {
     HeadlessRuntime rt;
     GameContext ctx{rt};
+    ctx.paths.gameDir = GameDir();
     rt.failScreen = true;
-    EXPECT_FALSE(StartGame(ctx, {}));
+    EXPECT_FALSE(StartGameIn(ctx, {}));
     ASSERT_EQ(rt.messageBoxes.size(), 1u);
     EXPECT_EQ(rt.messageBoxes[0].caption, "Tinselkin::Error");
     EXPECT_EQ(rt.messageBoxes[0].text, "The game screen could not be opened.");
@@ -49,21 +67,24 @@ TEST(StartupTest, WithoutLanguageTextsTheMessagesStillSaySomething) {
     EXPECT_FALSE(rt.windowOpen);
 }
 
-TEST(StartupTest, DefaultGameOpensABorderlessDesktopWindowAndStarts) {
+TEST_F(GameDirTest, DefaultGameOpensABorderlessDesktopWindowAndStarts) {
     HeadlessRuntime rt;
     rt.desktop = {800, 600};
     GameContext ctx{rt};
-    ASSERT_TRUE(StartGame(ctx, {}));
+    ctx.paths.gameDir = GameDir();
+    ASSERT_TRUE(StartGameIn(ctx, {}));
     EXPECT_TRUE(rt.windowBorderless);
     EXPECT_EQ(ctx.screenWidth, 800);
     EXPECT_EQ(ctx.screenHeight, 600);
     EXPECT_TRUE(rt.windowShown);
     EXPECT_EQ(rt.frameRateCap, 60);
     EXPECT_TRUE(rt.filtered);
-    EXPECT_FALSE(ctx.paths.gameDir.empty());
-    EXPECT_EQ(ctx.paths.gameDir.back(), '/');
     EXPECT_EQ(ctx.paths.saveTo, ctx.paths.gameDir);
     EXPECT_TRUE(rt.messageBoxes.empty());
+    // Everything loaded, the music playing, the overlay made for the screen.
+    EXPECT_EQ(rt.SpriteWidth(kSlotBackground), 800);
+    EXPECT_EQ(rt.SpriteWidth(kSlotOverlay), 800);
+    EXPECT_EQ(rt.GetSoundStatus(kMusicSound), SoundStatus::Playing);
 }
 
 TEST(DiagnosticLogTest, WritesLabelledLinesOnlyWhileOn) {

@@ -12,6 +12,7 @@
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 #include "platform/png_codec.h"
+#include "support/test_archive.h"
 
 namespace tk {
 namespace {
@@ -51,27 +52,12 @@ TEST(FitToScreenTest, ScreenSizedPictureOnEveryShapeOfScreen) {
     EXPECT_EQ(FitToScreen(BlankImage(50, 40, 1, 2, 3), 640, 360).width, 640);
 }
 
-// A small archive of stored entries, written the way the pack tool lays them out.
-void WriteArchive(const fs::path& path, const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries) {
-    std::ofstream out(path, std::ios::binary);
-    out.write("2zlp", 4);
-    for (const auto& [name, data] : entries) {
-        const std::uint64_t size = data.size();
-        const std::int16_t length = static_cast<std::int16_t>(name.size());
-        out.write(reinterpret_cast<const char*>(&size), 8);
-        out.write(reinterpret_cast<const char*>(&size), 8);
-        out.write(reinterpret_cast<const char*>(&length), 2);
-        out.write(name.data(), static_cast<std::streamsize>(name.size()));
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    }
-}
-
 class AssetLoadingTest : public ::testing::Test {
 protected:
     HeadlessRuntime rt;
     GameContext ctx{rt};
     fs::path dir;
-    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> entries;
+    testing::ArchiveEntries entries;
 
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tk-assets-" + std::to_string(::getpid()) + "-" +
@@ -84,33 +70,11 @@ protected:
         ctx.screenHeight = 180;
         ASSERT_TRUE(CreateLogFile(ctx.log, (dir / "log.txt").string(), "Tinselkin"));
         EnableLogging(ctx.log);
-        const std::vector<std::uint8_t> picture = Png(BlankImage(16, 12, 200, 10, 10));
-        const std::vector<std::uint8_t> screen = Png(BlankImage(640, 360, 10, 20, 200));
-        entries = {{"music.ogg", {'O', 'g', 'g', 'S', 1, 2, 3}}, {"background.jpg", screen}};
-        for (const char* name : {"back.png", "shadow.png"}) entries.push_back({name, picture});
-        for (int card = 1; card <= 24; ++card) {
-            char name[16];
-            std::snprintf(name, sizeof name, "card%02d.png", card);
-            // Each card a different width, so the test can tell where each one went.
-            entries.push_back({name, Png(BlankImage(card, 8, 9, 9, 9))});
-        }
-        for (const char* name : {"menu.png", "menushadow.png", "well done shadow.png", "well done.png", "gradient.png",
-                                 "pointer.png", "left.png", "left off.png", "right.png", "right off.png", "box.png",
-                                 "boxx.png", "snowflake.png"})
-            entries.push_back({name, picture});
-        entries.push_back({"logo tk.png", screen});
-        entries.push_back({"logo qgs.png", screen});
+        entries = testing::GameAssets();
     }
     void TearDown() override {
         CloseLogFile(ctx.log);
         fs::remove_all(dir);
-    }
-
-    std::vector<std::uint8_t> Png(const Image& image) {
-        const fs::path file = dir / "picture.png";
-        EXPECT_TRUE(SavePng(image, file.string()));
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
 
     void Replace(const std::string& name, std::vector<std::uint8_t> data) {
@@ -118,7 +82,7 @@ protected:
             if (entry.first == name) entry.second = std::move(data);
     }
 
-    void Write() { WriteArchive(dir / kDataArchive, entries); }
+    void Write() { testing::WriteStoredArchive((dir / kDataArchive).string(), entries); }
 
     bool OpenScreenAndLoad() {
         EXPECT_TRUE(rt.OpenWindow(320, 180, "t", false) && rt.OpenWindowScreen());
