@@ -4,8 +4,9 @@ set -euo pipefail
 
 packages=(
   cmake make g++ clang pkg-config git
-  libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg62-turbo-dev libvorbis-dev
+  libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg62-turbo-dev libvorbis-dev libarchive-dev
   librsvg2-bin
+  libsdl2-ttf-dev libfontconfig-dev fonts-lato
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick
 )

@@ -19,7 +19,9 @@ ctest --test-dir build --output-on-failure
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTINSELKIN_TESTS=ON -DTINSELKIN_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs"
-ctest --test-dir build-sanitize --output-on-failure
+# Leaks inside system libraries are not ours to fix (see the file); our own still fail.
+LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+  ctest --test-dir build-sanitize --output-on-failure
 
 # The build must leave every tracked file as it was.
 git diff --exit-code --stat

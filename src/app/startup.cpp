@@ -7,6 +7,7 @@
 #include "core/frame_loop.h"
 #include "core/frame_render.h"
 #include "platform/system_paths.h"
+#include "ui/text_sprites.h"
 
 namespace tk {
 
@@ -49,6 +50,7 @@ bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments) {
 bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     ctx.pending = ctx.current;
     FillBoard(ctx.board);
+    LoadMenuFonts(ctx);
     ctx.paths.saveTo = ctx.paths.gameDir;
     OpenLogOnRequest(ctx, arguments);
     if (!StartSubsystems(ctx)) return false;
@@ -63,6 +65,7 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
         return false;
     }
     if (!LoadPictures(ctx)) return false;
+    BuildTextSprites(ctx, TextBuild::Full);
     CreateOverlay(ctx);
     ctx.rt.SetFilteredSampling(true);
     BeginLoop(ctx);

@@ -20,11 +20,19 @@ struct Colour {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
 };
 
-// The display's vertical dots per inch, 96 when it cannot tell.
+// The display's vertical dots per inch, 96 when it cannot tell (no screen yet, or a display
+// that reports no size).
 int DisplayDpi();
+// Give LoadFont this dpi to size the font with the display's dpi when it is first used.
+constexpr int kDpiOfDisplayAtFirstUse = 0;
 // A font of the named family (the nearest heavy sans when the family is missing) at a size in
-// points, as pixels at the given dpi.
+// points, as pixels at the given dpi (height = points x dpi / 72, rounded). False when no face
+// could be opened at all; the font then draws nothing and measures 0.
 bool LoadFont(Font& font, const std::string& family, int points, bool bold, int dpi);
+// The family of the face the font uses, empty when it is not loaded.
+std::string FontFamily(const Font& font);
+// The character height in pixels, 0 when the font is not loaded.
+int FontPixelHeight(const Font& font);
 // The width of one line of UTF-8 text, in pixels, rounded.
 int TextWidth(const Font& font, const std::string& text);
 // One line with the top-left corner of its layout box at (x, y); x may be fractional for centring.

@@ -3,13 +3,14 @@
 #include "core/card_board.h"
 #include "core/frame_loop.h"
 #include "core/sprite_slot.h"
+#include "ui/text_sprites.h"
 
 namespace tk {
 
 namespace {
 
 constexpr int kItemHeight = 80;
-constexpr int kButtonHeight = 40;
+constexpr int kPromptButtonHeight = 40;
 
 // A full screen sees a held button in every frame; a short wait keeps one press one click.
 void WaitInFullScreen(GameContext& ctx) {
@@ -45,26 +46,26 @@ void MainMenuClick(GameContext& ctx, int x, int y) {
 }
 
 void NewGamePromptClick(GameContext& ctx, int x, int y) {
-    if (HitsEntry(ctx.hits, kHitYes, x, y, kButtonHeight)) {
+    if (HitsEntry(ctx.hits, kHitYes, x, y, kPromptButtonHeight)) {
         StartNewGame(ctx);
         WaitInFullScreen(ctx);
-    } else if (HitsEntry(ctx.hits, kHitNo, x, y, kButtonHeight)) {
+    } else if (HitsEntry(ctx.hits, kHitNo, x, y, kPromptButtonHeight)) {
         WaitInFullScreen(ctx);
         ctx.loop.state = GameState::MainMenu;
     }
 }
 
 void QuitPromptClick(GameContext& ctx, int x, int y) {
-    if (HitsEntry(ctx.hits, kHitYes, x, y, kButtonHeight)) {
+    if (HitsEntry(ctx.hits, kHitYes, x, y, kPromptButtonHeight)) {
         ctx.loop.quitRequested = true;
-    } else if (HitsEntry(ctx.hits, kHitNo, x, y, kButtonHeight)) {
+    } else if (HitsEntry(ctx.hits, kHitNo, x, y, kPromptButtonHeight)) {
         WaitInFullScreen(ctx);
         ctx.loop.state = GameState::MainMenu;
     }
 }
 
 void CreditsClick(GameContext& ctx, int x, int y) {
-    if (!HitsEntry(ctx.hits, kHitCreditsOk, x, y, kButtonHeight)) return;
+    if (!HitsEntry(ctx.hits, kHitCreditsOk, x, y, kPromptButtonHeight)) return;
     WaitInFullScreen(ctx);
     ctx.loop.state = GameState::MainMenu;
 }
@@ -93,6 +94,10 @@ void EnterSettings(GameContext& ctx) {
             pending.screenModeRow = static_cast<int>(i);
             break;
         }
+    ShowListRow(ctx, kSlotLanguageRow, pending.languageRow);
+    ShowListRow(ctx, kSlotGameScreenRow, pending.gameScreen);
+    ShowListRow(ctx, kSlotScreenModeRow, pending.screenModeRow);
+    ShowListRow(ctx, kSlotScreenModeGreyed, pending.screenModeRow);
     ctx.loop.state = GameState::Settings;
 }
 

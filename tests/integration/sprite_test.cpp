@@ -152,7 +152,8 @@ const DrawCase kDrawCases[] = {
     {"keyed colour is opaque", false, kRed, 255, kOpaque, kRed, 0},
     {"keyed colour ignores the picture's alpha", false, kRed, 0, kOpaque, kRed, 0},
     {"keyed near-black is opaque", false, kNearBlack, 255, kOpaque, kNearBlack, 0},
-    {"keyed pure black is see-through", false, kBlack, 255, kOpaque, kBack, 0},
+    {"keyed pure black drawn opaque is black", false, kBlack, 255, kOpaque, kBlack, 0},
+    {"keyed pure black blended at full opacity is see-through", false, kBlack, 255, 255, kBack, 0},
     {"keyed colour blended at 128 mixes half", false, kRed, 255, 128, Mix(kRed, kBack, 128), 2},
     {"keyed pure black blended is see-through", false, kBlack, 255, 200, kBack, 0},
 };
@@ -189,7 +190,7 @@ TEST_F(SdlSpriteTest, DrawsOpaqueAndBlendedWithAndWithoutAlpha) {
 TEST_F(SdlSpriteTest, KeyingIsPerPixel) {
     ASSERT_TRUE(rt.CreateSprite(kSlotTest, Columns(8, 4, 4, kBlack, {200, 30, 30}), false));
     DrawBackground();
-    rt.DrawSprite(kSlotTest, 20, 20);
+    rt.DrawSpriteBlended(kSlotTest, 20, 20, 255);
     const Image screen = ReadScreen();
     ASSERT_EQ(screen.width, kW);
     EXPECT_TRUE(Near(At(screen, 21, 21), kBack));
@@ -338,7 +339,7 @@ TEST_F(SdlSpriteTest, FilteredStretchKeepsColoursAndHasNoDarkFringe) {
     ASSERT_TRUE(rt.CreateSprite(kSlotTest, Columns(4, 1, 2, kBlack, kPale), false));
     rt.SetSpriteDisplaySize(kSlotTest, 40, 8);
     DrawBackground();
-    rt.DrawSprite(kSlotTest, 10, 10);
+    rt.DrawSpriteBlended(kSlotTest, 10, 10, 255);
     screen = ReadScreen();
     ASSERT_EQ(screen.width, kW);
     EXPECT_TRUE(Near(At(screen, 11, 12), kGrey, 2));

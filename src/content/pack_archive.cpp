@@ -1,0 +1,313 @@
+#include "content/pack_archive.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "content/block_codec.h"
+
+namespace tk {
+
+namespace {
+
+constexpr std::uint8_t kSignatureCurrent[4] = {'2', 'z', 'l', 'p'};
+constexpr std::uint8_t kSignatureOlder[4] = {'1', 'z', 'l', 'p'};
+constexpr std::uint64_t kSignatureSize = 4;
+constexpr std::size_t kHeaderSizeCurrent = 18;
+constexpr std::size_t kHeaderSizeOlder = 24;
+// Stored data is copied through in pieces of this size.
+constexpr std::size_t kStoredChunk = std::size_t{1} << 20;
+
+std::size_t HeaderSize(PackLayout layout) {
+    return layout == PackLayout::kOlder ? kHeaderSizeOlder : kHeaderSizeCurrent;
+}
+
+std::uint64_t ReadU64(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+// Ranges of the archive, read from its file or from the bytes it was opened from.
+class ArchiveReader {
+public:
+    explicit ArchiveReader(const PackArchive& archive) : archive_(archive) {
+        if (!archive.inMemory) file_ = std::fopen(archive.path.c_str(), "rb");
+    }
+    ~ArchiveReader() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    bool ok() const { return archive_.inMemory || file_ != nullptr; }
+
+    // The file's length, or false when it cannot be told.
+    bool Size(std::uint64_t& size) {
+        if (archive_.inMemory) {
+            size = archive_.bytes.size();
+            return true;
+        }
+        if (std::fseek(file_, 0, SEEK_END) != 0) return false;
+        const long end = std::ftell(file_);
+        if (end < 0) return false;
+        size = static_cast<std::uint64_t>(end);
+        return true;
+    }
+
+    // Exactly `n` bytes from `offset`, or false.
+    bool Read(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
+        if (archive_.inMemory) {
+            const std::uint64_t size = archive_.bytes.size();
+            if (offset > size || n > size - offset) return false;
+            if (n != 0) std::memcpy(dst, archive_.bytes.data() + offset, n);
+            return true;
+        }
+        if (offset > static_cast<std::uint64_t>(LONG_MAX)) return false;
+        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
+        return std::fread(dst, 1, n, file_) == n;
+    }
+
+private:
+    const PackArchive& archive_;
+    std::FILE* file_ = nullptr;
+};
+
+bool Fail(PackArchive& archive, PackError error) {
+    archive.error = error;
+    return false;
+}
+
+// Walks the file header by header and lists the entries.
+bool ListEntries(PackArchive& archive) {
+    archive.entries.clear();
+    archive.fileSize = 0;
+    ArchiveReader reader(archive);
+    if (!reader.ok() || !reader.Size(archive.fileSize)) return Fail(archive, PackError::kUnreadableFile);
+    const std::uint64_t fileSize = archive.fileSize;
+    std::uint8_t signature[kSignatureSize];
+    if (fileSize < kSignatureSize) return Fail(archive, PackError::kNotAnArchive);
+    if (!reader.Read(0, signature, kSignatureSize)) return Fail(archive, PackError::kUnreadableFile);
+    if (std::memcmp(signature, kSignatureCurrent, kSignatureSize) == 0) {
+        archive.layout = PackLayout::kCurrent;
+    } else if (std::memcmp(signature, kSignatureOlder, kSignatureSize) == 0) {
+        archive.layout = PackLayout::kOlder;
+    } else {
+        return Fail(archive, PackError::kNotAnArchive);
+    }
+
+    const std::size_t headerSize = HeaderSize(archive.layout);
+    std::uint8_t header[kHeaderSizeOlder];
+    std::uint64_t pos = kSignatureSize;
+    // The walk ends at the first header (or name) that the end of the file cuts short.
+    while (fileSize - pos >= headerSize) {
+        if (!reader.Read(pos, header, headerSize)) return Fail(archive, PackError::kUnreadableFile);
+        PackEntry entry;
+        entry.size = ReadU64(header);
+        entry.storedSize = ReadU64(header + 8);
+        const auto nameLength = static_cast<std::int16_t>(header[16] | (header[17] << 8));
+        if (nameLength < 0) return Fail(archive, PackError::kDamagedArchive);
+        pos += headerSize;
+        if (fileSize - pos < static_cast<std::uint64_t>(nameLength)) break;
+        entry.name.resize(static_cast<std::size_t>(nameLength));
+        if (!reader.Read(pos, reinterpret_cast<std::uint8_t*>(entry.name.data()), entry.name.size())) {
+            return Fail(archive, PackError::kUnreadableFile);
+        }
+        pos += static_cast<std::uint64_t>(nameLength);
+        entry.offset = pos;
+        const std::uint64_t stored = entry.storedSize;
+        archive.entries.push_back(std::move(entry));
+        // Data running past the end leaves nothing after it; that entry fails when extracted.
+        if (stored > fileSize - pos) break;
+        pos += stored;
+    }
+    archive.error = PackError::kNone;
+    return true;
+}
+
+const PackEntry* FindEntry(const PackArchive& archive, const std::string& name) {
+    for (const PackEntry& entry : archive.entries) {
+        if (entry.name == name) return &entry;
+    }
+    return nullptr;
+}
+
+// Decodes one entry block by block. `dest.Block(done, share)` says where the next `share` bytes
+// go and `dest.Done(block, share)` takes them once they are there.
+template <class Dest>
+PackError DecodeEntry(ArchiveReader& reader, std::uint64_t fileSize, const PackEntry& entry, Dest& dest) {
+    if (entry.offset > fileSize || entry.storedSize > fileSize - entry.offset)
+        return PackError::kDamagedEntry;
+
+    if (entry.storedSize == entry.size) {
+        for (std::uint64_t done = 0; done < entry.size;) {
+            const auto share =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kStoredChunk, entry.size - done));
+            std::uint8_t* block = dest.Block(done, share);
+            if (!reader.Read(entry.offset + done, block, share)) return PackError::kUnreadableFile;
+            if (!dest.Done(block, share)) return PackError::kUnreadableFile;
+            done += share;
+        }
+        return PackError::kNone;
+    }
+
+    std::uint8_t rawHeader[kBlockStreamHeaderSize];
+    BlockStreamHeader header;
+    if (entry.storedSize < kBlockStreamHeaderSize) return PackError::kDamagedEntry;
+    if (!reader.Read(entry.offset, rawHeader, sizeof rawHeader)) return PackError::kUnreadableFile;
+    if (!ParseBlockStreamHeader(rawHeader, header) || header.size != entry.size)
+        return PackError::kDamagedEntry;
+
+    // A window on the compressed bytes: every block is decoded from memory, and the window holds
+    // no more than the most a sound block of that share can take.
+    std::vector<std::uint8_t> window;
+    std::size_t begin = 0;  // first unused byte in the window
+    std::size_t end = 0;    // end of the bytes read into it
+    std::uint64_t next = entry.offset + kBlockStreamHeaderSize;
+    std::uint64_t unread = entry.storedSize - kBlockStreamHeaderSize;
+    for (std::uint64_t done = 0; done < entry.size;) {
+        const auto share = static_cast<std::size_t>(std::min(header.blockSize, entry.size - done));
+        const std::size_t have = end - begin;
+        const auto want = static_cast<std::size_t>(std::min(MaxBlockInput(share), have + unread));
+        if (have < want) {
+            if (have != 0) std::memmove(window.data(), window.data() + begin, have);
+            if (window.size() < want) window.resize(want);
+            if (!reader.Read(next, window.data() + have, want - have)) return PackError::kUnreadableFile;
+            next += want - have;
+            unread -= want - have;
+            begin = 0;
+            end = want;
+        }
+        std::uint8_t* block = dest.Block(done, share);
+        const std::size_t used = DecodeBlock(window.data() + begin, end - begin, block, share);
+        if (used == 0) return PackError::kDamagedEntry;
+        begin += used;
+        if (!dest.Done(block, share)) return PackError::kUnreadableFile;
+        done += share;
+    }
+    return PackError::kNone;
+}
+
+// Straight into the caller's buffer, already of the entry's size.
+struct BufferDest {
+    std::vector<std::uint8_t>& out;
+    std::uint8_t* Block(std::uint64_t done, std::size_t) { return out.data() + done; }
+    bool Done(const std::uint8_t*, std::size_t) { return true; }
+};
+
+// Through one block-sized buffer to a sink.
+struct SinkDest {
+    const std::function<bool(const std::uint8_t*, std::size_t)>& sink;
+    std::vector<std::uint8_t> buffer;
+    std::uint8_t* Block(std::uint64_t, std::size_t share) {
+        if (buffer.size() < share) buffer.resize(share);
+        return buffer.data();
+    }
+    bool Done(const std::uint8_t* block, std::size_t share) { return sink(block, share); }
+};
+
+template <class Dest>
+bool Extract(PackArchive& archive, const PackEntry& entry, Dest& dest) {
+    ArchiveReader reader(archive);
+    if (!reader.ok()) return Fail(archive, PackError::kUnreadableFile);
+    archive.error = DecodeEntry(reader, archive.fileSize, entry, dest);
+    return archive.error == PackError::kNone;
+}
+
+}  // namespace
+
+bool OpenPackArchive(const std::string& path, PackArchive& archive) {
+    archive.path = path;
+    archive.bytes.clear();
+    archive.inMemory = false;
+    return ListEntries(archive);
+}
+
+bool OpenPackArchiveBytes(std::vector<std::uint8_t> bytes, PackArchive& archive) {
+    archive.path.clear();
+    archive.bytes = std::move(bytes);
+    archive.inMemory = true;
+    return ListEntries(archive);
+}
+
+bool ExtractPackEntry(PackArchive& archive, const std::string& name, std::size_t capacity,
+                      std::vector<std::uint8_t>& out) {
+    out.clear();
+    const PackEntry* entry = FindEntry(archive, name);
+    if (entry == nullptr) return Fail(archive, PackError::kNoSuchEntry);
+    if (entry->size > capacity) return Fail(archive, PackError::kTooLarge);
+    out.resize(static_cast<std::size_t>(entry->size));
+    BufferDest dest{out};
+    if (Extract(archive, *entry, dest)) return true;
+    out.clear();
+    return false;
+}
+
+bool StreamPackEntry(PackArchive& archive, const std::string& name,
+                     const std::function<bool(const std::uint8_t*, std::size_t)>& sink) {
+    const PackEntry* entry = FindEntry(archive, name);
+    if (entry == nullptr) return Fail(archive, PackError::kNoSuchEntry);
+    SinkDest dest{sink, {}};
+    return Extract(archive, *entry, dest);
+}
+
+void ClosePackArchive(PackArchive& archive) {
+    archive.entries.clear();
+    archive.bytes.clear();
+    archive.bytes.shrink_to_fit();
+    archive.fileSize = 0;
+    archive.inMemory = false;
+}
+
+const char* PackErrorText(PackError error) {
+    switch (error) {
+        case PackError::kNone:
+            return "no error";
+        case PackError::kUnreadableFile:
+            return "cannot read the file";
+        case PackError::kNotAnArchive:
+            return "not a pack archive";
+        case PackError::kDamagedArchive:
+            return "the archive is damaged";
+        case PackError::kNoSuchEntry:
+            return "no such entry";
+        case PackError::kTooLarge:
+            return "the entry is larger than the room given for it";
+        case PackError::kDamagedEntry:
+            return "the entry is damaged";
+    }
+    return "unknown failure";
+}
+
+std::vector<std::uint8_t> PackSignature(PackLayout layout) {
+    const std::uint8_t* s = layout == PackLayout::kOlder ? kSignatureOlder : kSignatureCurrent;
+    return {s, s + kSignatureSize};
+}
+
+bool EncodePackEntry(const std::string& name, const std::uint8_t* data, std::size_t size, PackLayout layout,
+                     std::vector<std::uint8_t>& out, int threads) {
+    out.clear();
+    if (name.size() > static_cast<std::size_t>(INT16_MAX)) return false;
+    std::vector<std::uint8_t> stream = EncodeBlockStream(data, size, kDefaultBlockSize, threads);
+    const bool compressed = stream.size() < size;
+    const std::uint64_t stored = compressed ? stream.size() : size;
+
+    out.resize(HeaderSize(layout), 0);
+    for (int i = 0; i < 8; ++i) {
+        out[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(size) >> (8 * i));
+        out[8 + i] = static_cast<std::uint8_t>(stored >> (8 * i));
+    }
+    out[16] = static_cast<std::uint8_t>(name.size());
+    out[17] = static_cast<std::uint8_t>(name.size() >> 8);
+    out.insert(out.end(), name.begin(), name.end());
+    if (compressed) {
+        out.insert(out.end(), stream.begin(), stream.end());
+    } else if (size != 0) {
+        out.insert(out.end(), data, data + size);
+    }
+    return true;
+}
+
+}  // namespace tk

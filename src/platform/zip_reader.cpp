@@ -1,0 +1,217 @@
+#include "platform/zip_reader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace tk {
+
+namespace {
+
+// A broken archive could otherwise keep the header loop busy for a long time; no pack of ours comes
+// anywhere near this.
+constexpr int kMaxEntries = 100'000;
+
+// 2017-12-24 00:00:00 UTC: every entry the tool writes carries this time, so packs built from the
+// same files are identical.
+constexpr std::int64_t kFixedEntryTime = 1'514'073'600;
+
+// Owns one libarchive reader over the archive's bytes.
+class ZipWalk {
+public:
+    explicit ZipWalk(const ZipArchive& zip) : archive_(archive_read_new()) {
+        if (archive_ == nullptr || zip.bytes.empty()) return;
+        archive_read_support_format_zip(archive_);
+        open_ = archive_read_open_memory(archive_, zip.bytes.data(), zip.bytes.size()) == ARCHIVE_OK;
+    }
+    ~ZipWalk() {
+        if (archive_ != nullptr) archive_read_free(archive_);
+    }
+    ZipWalk(const ZipWalk&) = delete;
+    ZipWalk& operator=(const ZipWalk&) = delete;
+
+    enum class Step { kEntry, kEnd, kBroken };
+
+    // Moves to the next entry that has a name; entries the library cannot describe are passed over.
+    Step Next(archive_entry*& entry, std::string& name) {
+        if (!open_) return Step::kBroken;
+        while (seen_ < kMaxEntries) {
+            ++seen_;
+            const int result = archive_read_next_header(archive_, &entry);
+            if (result == ARCHIVE_EOF) return Step::kEnd;
+            if (result == ARCHIVE_FAILED) continue;
+            if (result != ARCHIVE_OK && result != ARCHIVE_WARN) return Step::kBroken;
+            const char* text = archive_entry_pathname_utf8(entry);
+            if (text == nullptr) text = archive_entry_pathname(entry);
+            if (text == nullptr) continue;
+            name = text;
+            return Step::kEntry;
+        }
+        return Step::kBroken;
+    }
+
+    // The current entry's content, refused as soon as it passes the capacity.
+    bool ReadData(std::size_t capacity, std::vector<std::uint8_t>& out) {
+        std::vector<std::uint8_t> data;
+        std::uint8_t chunk[16384];
+        for (;;) {
+            const la_ssize_t got = archive_read_data(archive_, chunk, sizeof(chunk));
+            if (got == 0) break;
+            if (got < 0) return false;
+            if (static_cast<std::size_t>(got) > capacity - data.size()) return false;
+            data.insert(data.end(), chunk, chunk + got);
+        }
+        out = std::move(data);
+        return true;
+    }
+
+private:
+    archive* archive_;
+    bool open_ = false;
+    int seen_ = 0;
+};
+
+bool IsDirectoryEntry(archive_entry* entry, const std::string& name) {
+    return archive_entry_filetype(entry) == AE_IFDIR || (!name.empty() && name.back() == '/');
+}
+
+la_ssize_t AppendToVector(archive*, void* clientData, const void* buffer, size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(clientData);
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    out->insert(out->end(), bytes, bytes + length);
+    return static_cast<la_ssize_t>(length);
+}
+
+bool WriteOneEntry(archive* writer, const ZipInput& input) {
+    archive_entry* entry = archive_entry_new();
+    if (entry == nullptr) return false;
+    archive_entry_set_pathname_utf8(entry, input.name.c_str());
+    archive_entry_set_filetype(entry, input.isDirectory ? AE_IFDIR : AE_IFREG);
+    archive_entry_set_perm(entry, input.isDirectory ? 0755 : 0644);
+    archive_entry_set_size(entry, input.isDirectory ? 0 : static_cast<la_int64_t>(input.data.size()));
+    archive_entry_set_mtime(entry, kFixedEntryTime, 0);
+    archive_entry_set_uid(entry, 0);
+    archive_entry_set_gid(entry, 0);
+    bool ok = archive_write_header(writer, entry) == ARCHIVE_OK;
+    std::size_t written = 0;
+    while (ok && !input.isDirectory && written < input.data.size()) {
+        const la_ssize_t put =
+            archive_write_data(writer, input.data.data() + written, input.data.size() - written);
+        if (put <= 0)
+            ok = false;
+        else
+            written += static_cast<std::size_t>(put);
+    }
+    if (ok) ok = archive_write_finish_entry(writer) == ARCHIVE_OK;
+    archive_entry_free(entry);
+    return ok;
+}
+
+}  // namespace
+
+bool IsSafeZipEntryName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    if (name.size() >= 2 && name[1] == ':' &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool OpenZipFile(const std::string& path, ZipArchive& zip) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size == 0 || size > kMaxZipFileSize) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    if (got != bytes.size()) return false;
+    return OpenZipBytes(std::move(bytes), zip);
+}
+
+bool OpenZipBytes(std::vector<std::uint8_t> bytes, ZipArchive& zip) {
+    ZipArchive candidate;
+    candidate.bytes = std::move(bytes);
+    std::vector<ZipEntry> entries;
+    if (!ListZipEntries(candidate, entries)) return false;
+    zip = std::move(candidate);
+    return true;
+}
+
+bool ListZipEntries(const ZipArchive& zip, std::vector<ZipEntry>& entries) {
+    entries.clear();
+    ZipWalk walk(zip);
+    archive_entry* entry = nullptr;
+    std::string name;
+    for (;;) {
+        switch (walk.Next(entry, name)) {
+            case ZipWalk::Step::kEnd:
+                return true;
+            case ZipWalk::Step::kBroken:
+                entries.clear();
+                return false;
+            case ZipWalk::Step::kEntry:
+                break;
+        }
+        if (!IsSafeZipEntryName(name)) continue;
+        ZipEntry listed;
+        listed.name = name;
+        listed.isDirectory = IsDirectoryEntry(entry, name);
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
+            listed.size = static_cast<std::uint64_t>(archive_entry_size(entry));
+        }
+        entries.push_back(std::move(listed));
+    }
+}
+
+bool ReadZipEntry(const ZipArchive& zip, const std::string& name, std::size_t capacity,
+                  std::vector<std::uint8_t>& out) {
+    if (!IsSafeZipEntryName(name)) return false;
+    ZipWalk walk(zip);
+    archive_entry* entry = nullptr;
+    std::string entryName;
+    while (walk.Next(entry, entryName) == ZipWalk::Step::kEntry) {
+        if (entryName != name || IsDirectoryEntry(entry, entryName)) continue;
+        if (archive_entry_is_encrypted(entry)) return false;
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0 &&
+            static_cast<std::uint64_t>(archive_entry_size(entry)) > capacity) {
+            return false;
+        }
+        return walk.ReadData(capacity, out);
+    }
+    return false;
+}
+
+bool WriteZipBytes(const std::vector<ZipInput>& inputs, std::vector<std::uint8_t>& out) {
+    std::vector<std::uint8_t> bytes;
+    archive* writer = archive_write_new();
+    if (writer == nullptr) return false;
+    bool ok = archive_write_set_format_zip(writer) == ARCHIVE_OK &&
+              archive_write_zip_set_compression_deflate(writer) == ARCHIVE_OK &&
+              archive_write_set_options(writer, "zip:hdrcharset=UTF-8") == ARCHIVE_OK &&
+              archive_write_set_bytes_per_block(writer, 0) == ARCHIVE_OK &&
+              archive_write_open(writer, &bytes, nullptr, AppendToVector, nullptr) == ARCHIVE_OK;
+    for (const ZipInput& input : inputs) {
+        if (!ok) break;
+        ok = WriteOneEntry(writer, input);
+    }
+    if (archive_write_close(writer) != ARCHIVE_OK) ok = false;
+    archive_write_free(writer);
+    if (ok) out = std::move(bytes);
+    return ok;
+}
+
+}  // namespace tk

@@ -1,0 +1,26 @@
+// The credits panel: fifteen centred lines naming the game, its makers and where its pictures and
+// music come from, drawn once into one sprite that the credits screen shows.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/game_context.h"
+
+namespace tk {
+
+constexpr int kCreditsLines = 15;
+
+struct CreditsLine {
+    int y = 0;         // top of the line's text on the panel
+    int font = 0;      // one of the menu fonts
+    std::string text;  // as shown, in the current language where it is a caption
+};
+
+// The panel's lines, top to bottom, for the current language.
+std::array<CreditsLine, kCreditsLines> CreditsLines(const GameContext& ctx);
+
+// Draws the panel into sprite 43 (530 x 320, opaque), replacing what was there.
+void BuildCreditsPanel(GameContext& ctx);
+
+}  // namespace tk

@@ -1,0 +1,247 @@
+// The zip reading under the language pack: names, bounds, damaged archives, and the writer the
+// language-pack tool uses.
+#include "platform/zip_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+ZipArchive Zip(const std::vector<ZipInput>& inputs) {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(WriteZipBytes(inputs, bytes));
+    ZipArchive zip;
+    EXPECT_TRUE(OpenZipBytes(bytes, zip));
+    return zip;
+}
+
+std::uint32_t Crc32(const std::string& data) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : data) {
+        crc ^= static_cast<std::uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void Put16(std::string& out, std::uint32_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>((value >> 8) & 0xFF);
+}
+void Put32(std::string& out, std::uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+// A zip archive of stored entries laid out by hand, byte by byte, so the reader is also checked
+// against an archive our own writer did not make.
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& files,
+                      std::uint32_t crcFlip = 0) {
+    std::string out, directory;
+    for (const auto& [name, data] : files) {
+        const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
+        const std::uint32_t crc = Crc32(data) ^ crcFlip;
+        std::string common;
+        Put16(common, 10);                          // version needed
+        Put16(common, 0);                           // flags
+        Put16(common, 0);                           // stored
+        Put16(common, 0);                           // time
+        Put16(common, (37 << 9) | (12 << 5) | 24);  // 2017-12-24
+        Put32(common, crc);
+        Put32(common, static_cast<std::uint32_t>(data.size()));
+        Put32(common, static_cast<std::uint32_t>(data.size()));
+        Put16(common, static_cast<std::uint32_t>(name.size()));
+        Put16(common, 0);  // extra length
+        Put32(out, 0x04034B50);
+        out += common + name + data;
+        Put32(directory, 0x02014B50);
+        Put16(directory, 20);  // made by
+        directory += common;
+        Put16(directory, 0);  // comment length
+        Put16(directory, 0);  // disk
+        Put16(directory, 0);  // internal attributes
+        Put32(directory, 0);  // external attributes
+        Put32(directory, offset);
+        directory += name;
+    }
+    const std::uint32_t directoryOffset = static_cast<std::uint32_t>(out.size());
+    out += directory;
+    Put32(out, 0x06054B50);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, static_cast<std::uint32_t>(files.size()));
+    Put16(out, static_cast<std::uint32_t>(files.size()));
+    Put32(out, static_cast<std::uint32_t>(directory.size()));
+    Put32(out, directoryOffset);
+    Put16(out, 0);
+    return out;
+}
+
+TEST(ZipReaderTest, SafeNames) {
+    const struct {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"en_GB.language", true},
+        {"sub/en_GB.language", true},
+        {"a..b.language", true},
+        {"...", true},
+        {"..", false},
+        {"../en_GB.language", false},
+        {"a/../../b", false},
+        {"a/..", false},
+        {"..\\b", false},
+        {"a\\..\\b", false},
+        {"/etc/passwd", false},
+        {"\\share\\x", false},
+        {"C:/x.language", false},
+        {"c:x", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsSafeZipEntryName(c.name), c.safe) << c.name;
+}
+
+TEST(ZipReaderTest, ListsAndReadsWhatWasWritten) {
+    const std::string big(70000, 'q');
+    const ZipArchive zip = Zip({{"b.language", Bytes("second"), false},
+                                {"folder/", {}, true},
+                                {"folder/a.txt", Bytes("inside"), false},
+                                {"big.bin", Bytes(big), false},
+                                {"empty", {}, false},
+                                {"b.language", Bytes("duplicate"), false}});
+    std::vector<ZipEntry> entries;
+    ASSERT_TRUE(ListZipEntries(zip, entries));
+    ASSERT_EQ(entries.size(), 6u);
+    const struct {
+        const char* name;
+        std::uint64_t size;
+        bool isDirectory;
+    } listed[] = {{"b.language", 6, false},  {"folder/", 0, true}, {"folder/a.txt", 6, false},
+                  {"big.bin", 70000, false}, {"empty", 0, false},  {"b.language", 9, false}};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].name, listed[i].name);
+        EXPECT_EQ(entries[i].size, listed[i].size) << listed[i].name;
+        EXPECT_EQ(entries[i].isDirectory, listed[i].isDirectory) << listed[i].name;
+    }
+
+    const struct {
+        const char* name;
+        std::size_t capacity;
+        bool ok;
+        std::string content;
+    } reads[] = {
+        {"b.language", 100, true, "second"},  // the first of two with the same name
+        {"folder/a.txt", 6, true, "inside"},  // exactly at the capacity
+        {"folder/a.txt", 5, false, ""},       // one byte over
+        {"big.bin", 70000, true, big},       {"big.bin", 69999, false, ""}, {"empty", 0, true, ""},
+        {"folder/", 100, false, ""},  // a folder has no content
+        {"FOLDER/A.TXT", 100, false, ""},    {"a.txt", 100, false, ""},     {"missing", 100, false, ""},
+    };
+    for (const auto& c : reads) {
+        std::vector<std::uint8_t> out = Bytes("untouched");
+        EXPECT_EQ(ReadZipEntry(zip, c.name, c.capacity, out), c.ok) << c.name << " " << c.capacity;
+        EXPECT_EQ(std::string(out.begin(), out.end()), c.ok ? c.content : "untouched") << c.name;
+    }
+}
+
+TEST(ZipReaderTest, NamesThatClimbOutAreNeitherListedNorRead) {
+    const ZipArchive zip = Zip({{"../up.language", Bytes("up"), false},
+                                {"sub/../../up2.language", Bytes("up2"), false},
+                                {"/abs.language", Bytes("abs"), false},
+                                {"ok.language", Bytes("ok"), false}});
+    std::vector<ZipEntry> entries;
+    ASSERT_TRUE(ListZipEntries(zip, entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "ok.language");
+    std::vector<std::uint8_t> out;
+    for (const char* name : {"../up.language", "sub/../../up2.language", "/abs.language"})
+        EXPECT_FALSE(ReadZipEntry(zip, name, 100, out)) << name;
+}
+
+TEST(ZipReaderTest, ReadsAnArchiveLaidOutByHand) {
+    const std::string bytes = StoredZip({{"en_GB.language", "[Menu]\ntMenuOK = OK\n"}, {"x/y.txt", "why"}});
+    ZipArchive zip;
+    ASSERT_TRUE(OpenZipBytes(Bytes(bytes), zip));
+    std::vector<ZipEntry> entries;
+    ASSERT_TRUE(ListZipEntries(zip, entries));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].name, "x/y.txt");
+    std::vector<std::uint8_t> out;
+    ASSERT_TRUE(ReadZipEntry(zip, "en_GB.language", 1000, out));
+    EXPECT_EQ(std::string(out.begin(), out.end()), "[Menu]\ntMenuOK = OK\n");
+
+    // Content that does not match its checksum is damaged.
+    ZipArchive damaged;
+    ASSERT_TRUE(OpenZipBytes(Bytes(StoredZip({{"en_GB.language", "text"}}, 1)), damaged));
+    EXPECT_FALSE(ReadZipEntry(damaged, "en_GB.language", 1000, out));
+}
+
+TEST(ZipReaderTest, WhatIsNoZipIsRefused) {
+    std::string noise;
+    std::uint32_t state = 99;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise += static_cast<char>(state >> 24);
+    }
+    std::vector<std::uint8_t> whole;
+    ASSERT_TRUE(WriteZipBytes({{"a.language", Bytes(std::string(500, 'a')), false}}, whole));
+    const std::string cases[] = {"", "PK", "not a zip at all", noise,
+                                 std::string(whole.begin(), whole.begin() + 50)};
+    for (const std::string& bytes : cases) {
+        ZipArchive zip;
+        EXPECT_FALSE(OpenZipBytes(Bytes(bytes), zip)) << bytes.size();
+        std::vector<ZipEntry> entries;
+        EXPECT_FALSE(ListZipEntries(ZipArchive{Bytes(bytes)}, entries)) << bytes.size();
+        std::vector<std::uint8_t> out;
+        EXPECT_FALSE(ReadZipEntry(ZipArchive{Bytes(bytes)}, "a.language", 1000, out)) << bytes.size();
+    }
+}
+
+TEST(ZipReaderTest, FilesThatCannotBeOpened) {
+    const fs::path dir = fs::temp_directory_path() / ("tk-zip-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "empty.zip").close();
+    std::ofstream(dir / "huge.zip").close();
+    fs::resize_file(dir / "huge.zip", kMaxZipFileSize + 1);  // sparse: costs no disk
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(WriteZipBytes({{"a.language", Bytes("a"), false}}, bytes));
+    std::ofstream(dir / "good.zip", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ZipArchive zip;
+    for (const char* name : {"missing.zip", "empty.zip", "huge.zip", "folder"})
+        EXPECT_FALSE(OpenZipFile((dir / name).string(), zip)) << name;
+    ASSERT_TRUE(OpenZipFile((dir / "good.zip").string(), zip));
+    std::vector<std::uint8_t> out;
+    ASSERT_TRUE(ReadZipEntry(zip, "a.language", 10, out));
+    EXPECT_EQ(out, Bytes("a"));
+    fs::remove_all(dir);
+}
+
+TEST(ZipReaderTest, TheSameInputsGiveTheSameBytes) {
+    const std::vector<ZipInput> inputs = {{"de_DE.language", Bytes("Deutsch"), false},
+                                          {"en_GB.language", Bytes("English"), false}};
+    std::vector<std::uint8_t> first, second, changed;
+    ASSERT_TRUE(WriteZipBytes(inputs, first));
+    ASSERT_TRUE(WriteZipBytes(inputs, second));
+    EXPECT_EQ(first, second);
+    std::vector<ZipInput> other = inputs;
+    other[1].data = Bytes("Englisch");
+    ASSERT_TRUE(WriteZipBytes(other, changed));
+    EXPECT_NE(first, changed);
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,168 @@
+// The built tinselkin-pack, run as the content build and artists run it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/pack_archive.h"
+#include "pack_test_support.h"
+
+namespace tk {
+namespace {
+
+using test::Bytes;
+using test::BytesOf;
+using test::TempFile;
+
+std::string ShellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(const std::vector<std::string>& args) {
+    TempFile out("stdout");
+    TempFile err("stderr");
+    std::string command = ShellQuoted(TK_PACK_TOOL);
+    for (const std::string& a : args) command += " " + ShellQuoted(a);
+    command += " >" + ShellQuoted(out.path()) + " 2>" + ShellQuoted(err.path());
+    const int status = std::system(command.c_str());
+    ToolRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Bytes b;
+    if (test::ReadFile(out.path(), b)) run.out.assign(b.begin(), b.end());
+    if (test::ReadFile(err.path(), b)) run.err.assign(b.begin(), b.end());
+    return run;
+}
+
+class PackToolTest : public ::testing::Test {
+protected:
+    std::string Write(TempFile& file, const std::string& text) {
+        EXPECT_TRUE(test::WriteFile(file.path(), BytesOf(text)));
+        return file.path();
+    }
+    TempFile archive_{"tool.tkn"};
+    TempFile logo_{"logo.png"};
+    TempFile carol_{"carol.txt"};
+};
+
+TEST_F(PackToolTest, CreateListExtract) {
+    std::string carol;
+    for (int i = 0; i < 300; ++i)
+        carol += "Deck the halls with tinsel, verse " + std::to_string(i % 9) + ".\n";
+    Write(logo_, "\x89PNG tiny");
+    Write(carol_, carol);
+    const std::string carolName = std::filesystem::path(carol_.path()).filename().string();
+
+    ToolRun run = RunTool({"create", archive_.path(), "logo tk.png=" + logo_.path(), carol_.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    run = RunTool({"list", archive_.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    PackArchive archive;
+    ASSERT_TRUE(OpenPackArchive(archive_.path(), archive));
+    ASSERT_EQ(archive.entries.size(), 2u);
+    EXPECT_EQ(archive.layout, PackLayout::kCurrent);
+    EXPECT_LT(archive.entries[1].storedSize, carol.size() / 4);
+    EXPECT_EQ(run.out, "logo tk.png\t9\t9\n" + carolName + "\t" + std::to_string(carol.size()) + "\t" +
+                           std::to_string(archive.entries[1].storedSize) + "\n");
+
+    run = RunTool({"extract", archive_.path(), carolName});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out == carol);
+
+    TempFile extracted("extracted.png");
+    run = RunTool({"extract", archive_.path(), "logo tk.png", "-o", extracted.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Bytes back;
+    ASSERT_TRUE(test::ReadFile(extracted.path(), back));
+    EXPECT_EQ(back, BytesOf("\x89PNG tiny"));
+}
+
+TEST_F(PackToolTest, OlderLayoutOnRequest) {
+    Write(carol_, "fa la la la la");
+    ASSERT_EQ(RunTool({"create", "--layout", "1", archive_.path(), "x=" + carol_.path()}).exitCode, 0);
+    Bytes bytes;
+    ASSERT_TRUE(test::ReadFile(archive_.path(), bytes));
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "1zlp");
+    EXPECT_EQ(bytes.size(), 4u + 24 + 1 + 14);
+    const ToolRun run = RunTool({"extract", archive_.path(), "x"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "fa la la la la");
+}
+
+TEST_F(PackToolTest, FailuresSayWhatFailed) {
+    Write(carol_, "not an archive at all");
+    Write(logo_, "logo");
+    ASSERT_EQ(RunTool({"create", archive_.path(), "a=" + logo_.path()}).exitCode, 0);
+    // A copy of the archive whose one entry claims more data than the file holds.
+    TempFile damaged("damaged.tkn");
+    Bytes bytes;
+    ASSERT_TRUE(test::ReadFile(archive_.path(), bytes));
+    bytes.pop_back();
+    ASSERT_TRUE(test::WriteFile(damaged.path(), bytes));
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"list", carol_.path()}, "not a pack archive"},
+        {{"list", "/nonexistent/x.tkn"}, "cannot read"},
+        {{"extract", archive_.path(), "A"}, "no entry named 'A'"},
+        {{"extract", damaged.path(), "a"}, "entry 'a' in '" + damaged.path() + "' is damaged"},
+        {{"create", archive_.path(), "/nonexistent/input.png"}, "cannot read '/nonexistent/input.png'"},
+        {{"create", archive_.path(), "a=" + logo_.path(), "a=" + carol_.path()}, "two entries named 'a'"},
+        {{"create", "--layout", "3", archive_.path(), logo_.path()}, "unknown layout"},
+        {{"frobnicate"}, "unknown command"},
+        {{"list"}, "usage:"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(c.args);
+        EXPECT_NE(run.exitCode, 0) << c.args[0] << " " << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << "stderr: " << run.err;
+        EXPECT_EQ(run.out, "") << c.message;
+    }
+    // The failed creates left the archive as it was, and no temporary file beside it.
+    PackArchive archive;
+    ASSERT_TRUE(OpenPackArchive(archive_.path(), archive));
+    ASSERT_EQ(archive.entries.size(), 1u);
+    EXPECT_EQ(archive.entries[0].name, "a");
+    const auto folder = std::filesystem::path(archive_.path()).parent_path();
+    const std::string stem = std::filesystem::path(archive_.path()).filename().string() + ".partial";
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        EXPECT_NE(item.path().filename().string().rfind(stem, 0), 0u) << item.path();
+    }
+}
+
+TEST_F(PackToolTest, RoundTripsRealFiles) {
+    std::vector<std::string> args = {"create", archive_.path()};
+    const std::vector<std::string> files = test::RealDataFiles();
+    for (std::size_t i = 0; i < files.size(); ++i)
+        args.push_back("file " + std::to_string(i) + "=" + files[i]);
+    ASSERT_EQ(RunTool(args).exitCode, 0);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        TempFile out("real.out");
+        const ToolRun run =
+            RunTool({"extract", archive_.path(), "file " + std::to_string(i), "-o", out.path()});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        Bytes original;
+        Bytes back;
+        ASSERT_TRUE(test::ReadFile(files[i], original));
+        ASSERT_TRUE(test::ReadFile(out.path(), back));
+        EXPECT_TRUE(back == original) << files[i];
+    }
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,229 @@
+// tinselkin-pack: writes, lists and unpacks the game's pack archives, on the game's own reader.
+//
+//   tinselkin-pack create [--layout 1|2] ARCHIVE INPUT...   INPUT is PATH, or NAME=PATH to choose the name
+//   tinselkin-pack list ARCHIVE                              name, size, stored size; tab-separated
+//   tinselkin-pack extract ARCHIVE NAME [-o FILE]            to standard output unless -o is given
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "content/pack_archive.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "usage: tinselkin-pack create [--layout 1|2] ARCHIVE INPUT...\n"
+    "       tinselkin-pack list ARCHIVE\n"
+    "       tinselkin-pack extract ARCHIVE NAME [-o FILE]\n"
+    "INPUT is a file, stored under its base name, or NAME=PATH to store PATH as NAME.\n"
+    "--layout 1 writes the older layout with 24-byte entry headers.\n";
+
+int Usage(const char* problem) {
+    std::fprintf(stderr, "tinselkin-pack: %s\n%s", problem, kUsage);
+    return kExitUsage;
+}
+
+int Failure(const std::string& message) {
+    std::fprintf(stderr, "tinselkin-pack: %s\n", message.c_str());
+    return kExitFailure;
+}
+
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data, std::string& why) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        why = std::strerror(errno);
+        return false;
+    }
+    data.clear();
+    std::uint8_t chunk[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
+    const bool ok = std::ferror(file) == 0;
+    if (!ok) why = std::strerror(errno);
+    std::fclose(file);
+    return ok;
+}
+
+struct Input {
+    std::string name;
+    std::string path;
+};
+
+// "NAME=PATH" names the entry; a bare path gives its base name. A path with "=" in it needs a name.
+Input ParseInput(const std::string& arg) {
+    const std::size_t eq = arg.find('=');
+    if (eq != std::string::npos) return {arg.substr(0, eq), arg.substr(eq + 1)};
+    const std::size_t slash = arg.find_last_of('/');
+    return {slash == std::string::npos ? arg : arg.substr(slash + 1), arg};
+}
+
+int Create(const std::vector<std::string>& args) {
+    tk::PackLayout layout = tk::PackLayout::kCurrent;
+    std::vector<std::string> rest;
+    bool options = true;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (options && args[i] == "--") {
+            options = false;
+        } else if (options && args[i] == "--layout") {
+            if (i + 1 >= args.size()) return Usage("--layout needs 1 or 2");
+            const std::string& value = args[++i];
+            if (value == "1") {
+                layout = tk::PackLayout::kOlder;
+            } else if (value == "2") {
+                layout = tk::PackLayout::kCurrent;
+            } else {
+                return Usage(("unknown layout " + Quoted(value)).c_str());
+            }
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    if (rest.size() < 2) return Usage("create needs an archive and at least one file");
+    const std::string archivePath = rest[0];
+
+    std::vector<Input> inputs;
+    std::set<std::string> names;
+    for (std::size_t i = 1; i < rest.size(); ++i) {
+        Input input = ParseInput(rest[i]);
+        if (input.name.empty() || input.path.empty())
+            return Usage(("no name or no path in " + Quoted(rest[i])).c_str());
+        if (!names.insert(input.name).second) return Failure("two entries named " + Quoted(input.name));
+        inputs.push_back(std::move(input));
+    }
+
+    // Written beside the archive and renamed over it, so a failed run leaves the old archive whole.
+    std::string tempPath = archivePath + ".partial-XXXXXX";
+    const int fd = mkstemp(tempPath.data());
+    if (fd < 0) return Failure("cannot write " + Quoted(archivePath) + ": " + std::strerror(errno));
+    std::FILE* out = fdopen(fd, "wb");
+    if (out == nullptr) {
+        close(fd);
+        std::remove(tempPath.c_str());
+        return Failure("cannot write " + Quoted(archivePath) + ": " + std::strerror(errno));
+    }
+    auto abandon = [&](const std::string& message) {
+        std::fclose(out);
+        std::remove(tempPath.c_str());
+        return Failure(message);
+    };
+
+    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const std::vector<std::uint8_t> signature = tk::PackSignature(layout);
+    bool written = std::fwrite(signature.data(), 1, signature.size(), out) == signature.size();
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> entry;
+    for (const Input& input : inputs) {
+        std::string why;
+        if (!ReadWholeFile(input.path, data, why))
+            return abandon("cannot read " + Quoted(input.path) + ": " + why);
+        if (!tk::EncodePackEntry(input.name, data.data(), data.size(), layout, entry, threads)) {
+            return abandon("entry name " + Quoted(input.name) + " is too long");
+        }
+        written = written && std::fwrite(entry.data(), 1, entry.size(), out) == entry.size();
+    }
+    written = std::fflush(out) == 0 && written;
+    if (!written) return abandon("cannot write " + Quoted(archivePath) + ": " + std::strerror(errno));
+    // mkstemp makes the file private; an archive is as readable as any file the user writes.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    if (std::fclose(out) != 0 || std::rename(tempPath.c_str(), archivePath.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
+        std::remove(tempPath.c_str());
+        return Failure("cannot write " + Quoted(archivePath) + ": " + why);
+    }
+    return 0;
+}
+
+bool Open(const std::string& path, tk::PackArchive& archive, std::string& message) {
+    if (tk::OpenPackArchive(path, archive)) return true;
+    message = Quoted(path) + ": " + tk::PackErrorText(archive.error);
+    return false;
+}
+
+int List(const std::vector<std::string>& args) {
+    if (args.size() != 1) return Usage("list needs exactly one archive");
+    tk::PackArchive archive;
+    std::string message;
+    if (!Open(args[0], archive, message)) return Failure(message);
+    for (const tk::PackEntry& entry : archive.entries) {
+        std::printf("%s\t%llu\t%llu\n", entry.name.c_str(), static_cast<unsigned long long>(entry.size),
+                    static_cast<unsigned long long>(entry.storedSize));
+    }
+    return std::fflush(stdout) == 0 ? 0 : Failure("cannot write the list");
+}
+
+int Extract(const std::vector<std::string>& args) {
+    std::vector<std::string> rest;
+    std::string outPath;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o") {
+            if (i + 1 >= args.size()) return Usage("-o needs a file");
+            outPath = args[++i];
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    if (rest.size() != 2) return Usage("extract needs an archive and an entry name");
+    const std::string& archivePath = rest[0];
+    const std::string& name = rest[1];
+    tk::PackArchive archive;
+    std::string message;
+    if (!Open(archivePath, archive, message)) return Failure(message);
+
+    std::FILE* out = stdout;
+    if (!outPath.empty()) {
+        out = std::fopen(outPath.c_str(), "wb");
+        if (out == nullptr) return Failure("cannot write " + Quoted(outPath) + ": " + std::strerror(errno));
+    }
+    bool writeFailed = false;
+    const bool ok = tk::StreamPackEntry(archive, name, [&](const std::uint8_t* bytes, std::size_t size) {
+        writeFailed = std::fwrite(bytes, 1, size, out) != size;
+        return !writeFailed;
+    });
+    writeFailed = std::fflush(out) != 0 || writeFailed;
+    if (out != stdout) writeFailed = std::fclose(out) != 0 || writeFailed;
+    if (ok && !writeFailed) return 0;
+    if (!outPath.empty()) std::remove(outPath.c_str());
+    if (writeFailed) return Failure("cannot write " + Quoted(outPath.empty() ? "standard output" : outPath));
+    switch (archive.error) {
+        case tk::PackError::kNoSuchEntry:
+            return Failure("no entry named " + Quoted(name) + " in " + Quoted(archivePath));
+        case tk::PackError::kDamagedEntry:
+            return Failure("entry " + Quoted(name) + " in " + Quoted(archivePath) + " is damaged");
+        default:
+            return Failure("entry " + Quoted(name) + " in " + Quoted(archivePath) + ": " +
+                           tk::PackErrorText(archive.error));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage("no command");
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "create") return Create(args);
+    if (command == "list") return List(args);
+    if (command == "extract") return Extract(args);
+    if (command == "--help" || command == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    return Usage(("unknown command " + Quoted(command)).c_str());
+}
