@@ -4,6 +4,7 @@
 #include "app/shutdown.h"
 #include "content/asset_loading.h"
 #include "content/game_screen.h"
+#include "content/language_pack.h"
 #include "core/frame_loop.h"
 #include "core/frame_render.h"
 #include "platform/system_paths.h"
@@ -53,6 +54,8 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     LoadMenuFonts(ctx);
     ctx.paths.saveTo = ctx.paths.gameDir;
     OpenLogOnRequest(ctx, arguments);
+    EnumerateGameLanguages(ctx);
+    ChooseStartLanguage(ctx);
     if (!StartSubsystems(ctx)) return false;
     SettleScreenSize(ctx);
     ComputeBoardGeometry(ctx.board, ctx.screenWidth, ctx.screenHeight);

@@ -530,9 +530,9 @@ void SdlRuntime::ShowWindow() {
 
 void SdlRuntime::ActivateWindow() {
     if (!s_->window) return;
+    // Asks the window manager to bring the window forward and give it the keyboard. (Taking
+    // the focus directly can fail with an X error while the window is still being mapped.)
     SDL_RaiseWindow(s_->window);
-    // Without a window manager nobody hands out focus, so ask for it directly.
-    SDL_SetWindowInputFocus(s_->window);
 }
 
 void SdlRuntime::MinimizeWindow() {
