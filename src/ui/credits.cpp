@@ -22,7 +22,7 @@ std::array<CreditsLine, kCreditsLines> CreditsLines(const GameContext& ctx) {
         {0, kOptionFont, std::string(kProductName) + " " + kProductVersion},
         {26, kOptionFont, Text(ctx, "tCreditsCODEDESIGN")},
         {46, kOptionFont, studio},
-        {72, kOptionFont, "\xC2\xA9 2017 " + studio + ". All rights reserved."},
+        {72, kOptionFont, "\xC2\xA9 2026 " + studio + ". All rights reserved."},
         {92, kOptionFont, "Quillmoth game studio"},
         {112, kOptionFont, "Marrowbeck Interactive Ltd."},
         {132, kOptionFont, kStudioWebAddress},

@@ -1,0 +1,122 @@
+// tinselkin-showcase: plays the real game in a real window with a fixed deal and saves a picture
+// of each screen a player meets, for looking at the art and layout at any screen size:
+//   tinselkin-showcase OUTPUT_DIR [window WIDTHxHEIGHT]
+// Without the window argument the game opens as it would for a player (borderless, desktop size).
+// It reads its data files beside itself, like the game.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "core/card_board.h"
+#include "core/frame_loop.h"
+#include "core/sprite_slot.h"
+#include "platform/sdl_runtime.h"
+#include "platform/system_paths.h"
+#include "ui/main_menu.h"
+
+namespace {
+
+struct Showcase {
+    tk::GameContext& ctx;
+    std::string out;
+
+    void Passes(int count) {
+        for (int i = 0; i < count; ++i) tk::RunPass(ctx);
+    }
+
+    void Shot(const std::string& name) {
+        tk::Runtime& rt = ctx.rt;
+        const std::string path = out + "/" + name + ".png";
+        const bool ok = rt.CopyScreenToSprite(tk::kSlotScreenshot, 0, 0, ctx.screenWidth, ctx.screenHeight) &&
+                        rt.SaveSpritePng(tk::kSlotScreenshot, path);
+        std::printf("%s %s\n", ok ? "saved" : "FAILED", path.c_str());
+    }
+
+    // Clicks the middle of a card, as a player would.
+    void Turn(int column, int row) {
+        const tk::CardSlot& card = ctx.board.At(column, row);
+        tk::DispatchClick(ctx, card.x + ctx.board.cardSize / 2, card.y + ctx.board.cardSize / 2);
+    }
+
+    // Finds the other card with the same picture.
+    tk::CellRef PartnerOf(int column, int row) {
+        for (int c = 0; c < tk::kColumns; ++c)
+            for (int r = 0; r < tk::kRows; ++r)
+                if ((c != column || r != row) && ctx.board.At(c, r).picture == ctx.board.At(column, row).picture)
+                    return {c, r};
+        return {column, row};
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tinselkin-showcase OUTPUT_DIR [window WIDTHxHEIGHT]\n");
+        return 2;
+    }
+    tk::SdlRuntime runtime;
+    tk::GameContext ctx(runtime);
+    ctx.random.Seed(2026);
+    if (argc >= 4 && std::string(argv[2]) == "window") {
+        ctx.current.gameScreen = tk::kWindowed;
+        ctx.current.screenMode = argv[3];
+    }
+    if (!tk::StartGame(ctx, {})) return 1;
+    Showcase show{ctx, argv[1]};
+    // Snow needs a moment to spread over the screen before it looks like snowfall.
+    show.Passes(30);
+    show.Shot("1-studio-splash");
+    ctx.loop.state = tk::GameState::TitleSplash;
+    show.Passes(30);
+    show.Shot("2-title-splash");
+    ctx.loop.state = tk::GameState::MainMenu;
+    show.Passes(90);
+    show.Shot("3-main-menu");
+
+    tk::DealNewGame(ctx.board, ctx.loop, ctx.random);
+    // Find three pairs and leave them face up, plus one found pair fading out.
+    for (int pair = 0; pair < 3; ++pair) {
+        const int column = pair * 3, row = pair + 1;
+        ctx.board.At(column, row).state = tk::CardState::FaceUp;
+        const tk::CellRef partner = show.PartnerOf(column, row);
+        ctx.board.At(partner.column, partner.row).state = tk::CardState::FaceUp;
+    }
+    show.Turn(7, 0);
+    show.Passes(2);
+    show.Shot("4-board");
+
+    ctx.loop.state = tk::GameState::MainMenu;
+    show.Passes(2);
+    show.Shot("5-main-menu-game-in-progress");
+    ctx.loop.state = tk::GameState::QuitPrompt;
+    show.Passes(2);
+    show.Shot("6-quit-prompt");
+    tk::EnterSettings(ctx);
+    show.Passes(2);
+    show.Shot("7-settings");
+    ctx.loop.state = tk::GameState::Credits;
+    show.Passes(2);
+    show.Shot("8-credits");
+
+    // Win: every pair found, the way the board removes them.
+    ctx.loop.state = tk::GameState::Playing;
+    for (tk::CardSlot& cell : ctx.board.cells) cell.state = tk::CardState::FaceDown;
+    ctx.board.turnedCount = 0;
+    for (int guard = 0; guard < 48 && ctx.loop.state == tk::GameState::Playing; ++guard) {
+        for (int c = 0; c < tk::kColumns; ++c)
+            for (int r = 0; r < tk::kRows; ++r)
+                if (ctx.board.At(c, r).state == tk::CardState::FaceDown && ctx.board.turnedCount == 0) {
+                    const tk::CellRef partner = show.PartnerOf(c, r);
+                    show.Turn(c, r);
+                    show.Turn(partner.column, partner.row);
+                }
+        show.Passes(34);
+    }
+    show.Passes(40);
+    show.Shot("9-well-done");
+    ctx.loop.quitRequested = true;
+    tk::RunPass(ctx);
+    return 0;
+}
