@@ -19,7 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cp "$build/tinselkin" "$build/TinselkinData.tkn" "$work/"
+cp "$build/tinselkin" "$build/TinselkinData.tkn" "$build/TinselkinLanguages.tkn" "$work/"
 [ -f "$build/TinselkinCursor.tkn" ] && cp "$build/TinselkinCursor.tkn" "$work/"
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&1 &
@@ -29,7 +29,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 "$work/tinselkin" >/dev/null 2>&1 &
 game=$!
-window="$(timeout 20 xdotool search --sync --name '^Tinselkin ' | head -n1)"
+window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinselkin ' | head -n1)"
 xdotool windowfocus --sync "$window"
 sleep 0.5
 xdotool key space; sleep 0.3; xdotool key space; sleep 2

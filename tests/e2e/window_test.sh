@@ -4,6 +4,9 @@
 #   window_test.sh window <tinselkin>      in its own virtual X display: find the window by its
 #                                          title, take a screenshot with S, skip both splashes
 #                                          and quit from the main menu with Escape
+#   window_test.sh play <tinselkin>        start a game from the menu, turn two cards, open the
+#                                          menu with a right click, continue, and quit through
+#                                          the quit prompt
 #   window_test.sh no-display <tinselkin>  without any display, SDL left to pick its video driver:
 #                                          a message, and a clean exit
 #   window_test.sh no-display-x11 <tinselkin>  the same with SDL told to use X
@@ -16,9 +19,13 @@ readonly kScreenW=1280
 readonly kScreenH=720
 readonly kTitle="Tinselkin 1.0.0.3 - Marrowbeck Interactive (www.marrowbeck.example)"
 readonly kWaitSeconds=20
+# The 680 x 640 menu panel sits centred: its top is at (720 - 640) / 2.
+readonly kMenuTop=40
+window=""
+card_back=0
 
 usage() {
-    echo "usage: $0 window|no-display|no-display-x11 <path to tinselkin>" >&2
+    echo "usage: $0 window|play|no-display|no-display-x11 <path to tinselkin>" >&2
     exit 2
 }
 
@@ -53,6 +60,7 @@ show_file() {
 
 fail() {
     echo "FAIL: $*" >&2
+    [ -n "${TK_E2E_KEEP:-}" ] && cp "$work/screen.png" "$TK_E2E_KEEP" 2>/dev/null
     show_file "game stderr" "$work/game.err"
     show_file "game stdout" "$work/game.out"
     show_file "xdotool output" "$work/xdotool.log"
@@ -101,7 +109,7 @@ copy_game() {
     cp "$kGameSource" "$work/game/tinselkin" || fail "cannot copy the game into $work/game"
     # The game's data files travel with it.
     local data
-    for data in TinselkinData.tkn TinselkinCursor.tkn; do
+    for data in TinselkinData.tkn TinselkinLanguages.tkn TinselkinCursor.tkn; do
         [ -f "$(dirname "$kGameSource")/$data" ] && cp "$(dirname "$kGameSource")/$data" "$work/game/"
     done
     : >"$work/game.err"
@@ -111,7 +119,7 @@ copy_game() {
 
 # What the game wrote beside itself, besides the files named (the copied game is never listed).
 files_beside_game() {
-    local args=(! -name tinselkin ! -name TinselkinData.tkn ! -name TinselkinCursor.tkn) name
+    local args=(! -name tinselkin ! -name TinselkinData.tkn ! -name TinselkinLanguages.tkn ! -name TinselkinCursor.tkn) name
     for name in "$@"; do args+=(! -name "$name"); done
     find "$work/game" -mindepth 1 "${args[@]}" -printf '%f\n'
 }
@@ -138,18 +146,14 @@ press() {
     sleep 0.3
 }
 
-test_window() {
-    need Xvfb xdotool identify
-    copy_game
-    start_xvfb
-    unset SDL_VIDEODRIVER
-    export SDL_AUDIODRIVER=dummy  # no sound card in a test run; the game would fall back anyway
-
+# Starts the game, finds its window by the exact title (checking it covers the desktop) and
+# focuses it; the window's id is left in $window.
+start_game_window() {
     (cd "$work/game" && exec ./tinselkin) >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
 
     # The exact title, as a whole: every character that means something in a regex escaped.
-    local pattern window
+    local pattern
     pattern="^$(printf '%s' "$kTitle" | sed 's/[][\\.^$*+?(){}|]/\\&/g')\$"
     window="$(xdo search --sync --onlyvisible --limit 1 --name "$pattern")" ||
         fail "no visible window titled '$kTitle' within ${kWaitSeconds}s"
@@ -165,6 +169,16 @@ test_window() {
 
     xdo windowfocus --sync "$window" >/dev/null || fail "could not focus window $window"
     echo "window $window found and focused"
+
+}
+
+test_window() {
+    need Xvfb xdotool identify
+    copy_game
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy  # no sound card in a test run; the game would fall back anyway
+    start_game_window
 
     press s
     local deadline=$((SECONDS + kWaitSeconds)) shots=() size=""
@@ -207,6 +221,102 @@ test_window() {
     echo "PASS: window, screenshot, splashes skipped, quit with exit code 0"
 }
 
+# A point in the window, clicked with the left button as a player would.
+click() {
+    xdo mousemove --window "$window" "$1" "$2" click 1 >/dev/null || fail "xdotool could not click at $1,$2"
+    sleep 0.4
+}
+
+# The screen as the game shows it, through its own screenshot key, into $work/screen.png.
+# (Reading the X screen from outside would grab the pointer and upset the game's clicks.)
+snap() {
+    rm -f "$work/game/Tinselkin "*.png
+    xdo key s >/dev/null || return 1
+    local deadline=$((SECONDS + kWaitSeconds)) shots
+    while :; do
+        shots=("$work/game/Tinselkin "*.png)
+        [ -f "${shots[0]}" ] && identify "${shots[0]}" >/dev/null 2>&1 && break
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.1
+    done
+    mv "${shots[0]}" "$work/screen.png"
+}
+
+# The brightest value (0-255) of any colour channel in a rectangle of the last snap.
+brightest() {
+    convert "$work/screen.png" -crop "${3}x${4}+${1}+${2}" +repage -format '%[fx:int(255*maxima)]' info: 2>/dev/null
+}
+
+# The average brightness (0-255) of a rectangle of the last snap.
+average() {
+    convert "$work/screen.png" -crop "${3}x${4}+${1}+${2}" +repage -colorspace Gray \
+        -format '%[fx:int(255*mean)]' info: 2>/dev/null
+}
+
+# Whether the menu panel shows: its flat red at a point below the last menu item.
+panel_shown() {
+    snap || return 1
+    [ "$(convert "$work/screen.png" -crop 1x1+640+$((kMenuTop + 600)) +repage \
+        -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: 2>/dev/null)" = "191 4 0" ]
+}
+
+# Polls a condition (a command) until it holds, for at most kWaitSeconds.
+wait_until() {
+    local deadline=$((SECONDS + kWaitSeconds))
+    until "$@"; do
+        kill -0 "$game_pid" 2>/dev/null || return 1
+        [ $SECONDS -ge $deadline ] && return 1
+        sleep 0.2
+    done
+}
+
+panel_hidden() { ! panel_shown; }
+card_turned() { snap && [ "$(average 170 20 10 80)" -gt $((card_back + 60)) ]; }
+
+test_play() {
+    need Xvfb xdotool identify convert
+    copy_game
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    start_game_window
+    press space
+    press space
+    wait_until panel_shown || fail "no main menu after skipping the splashes"
+
+    # Before any game, Continue is grey: nothing in its row is white. (The last snap shows it.)
+    local row_x=540 row_w=200 continue_y=$((kMenuTop + 250)) level
+    level="$(brightest $row_x $continue_y $row_w 40)"
+    [ -n "$level" ] && [ "$level" -lt 230 ] || fail "Continue is not greyed out before a game (brightest $level)"
+
+    click 640 $((kMenuTop + 190))  # Start
+    wait_until panel_hidden || fail "Start did not begin a game"
+    # Cards of 110 pixels from (165, 5), 120 apart: the first two of the top row. The left edge
+    # of the first shows its back (dark red) until it turns to its face (cream).
+    snap || fail "no screenshot of the board"
+    card_back="$(average 170 20 10 80)"
+    click 220 60
+    click 340 60
+    wait_until card_turned || fail "the first card did not turn face up"
+    echo "a game started and two cards turned"
+
+    xdo mousemove --window "$window" 640 400 click 3 >/dev/null || fail "xdotool could not right-click"
+    wait_until panel_shown || fail "a right click on the board did not open the menu"
+    level="$(brightest $row_x $continue_y $row_w 40)"
+    [ -n "$level" ] && [ "$level" -ge 250 ] || fail "Continue is not white with a game in progress (brightest $level)"
+    click 640 $((kMenuTop + 270))  # Continue
+    wait_until panel_hidden || fail "Continue did not return to the board"
+    echo "the menu opened with Continue enabled, and the game continued"
+
+    press Escape
+    wait_until panel_shown || fail "Escape on the board did not open the menu"
+    click 640 $((kMenuTop + 520))  # Quit
+    click $(( (1280 - 540) / 2 + 20 + 15 )) $((kMenuTop + 320))  # Yes, just inside its left end
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Quit and Yes"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+    echo "PASS: played, continued, and quit through the prompt with exit code 0"
+}
+
 # $1: the video driver to name in SDL_VIDEODRIVER, or empty to leave the choice to SDL.
 test_no_display() {
     local driver="$1" label
@@ -235,6 +345,7 @@ test_no_display() {
 
 case "$kCase" in
     window) test_window ;;
+    play) test_play ;;
     no-display) test_no_display "" ;;
     no-display-x11) test_no_display x11 ;;
     *) usage ;;
