@@ -1,0 +1,82 @@
+// Every shipped language, measured with the game's own fonts: each text must fit the sprite it
+// is drawn into, or a player sees it cut off.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "content/language_pack.h"
+#include "platform/headless_runtime.h"
+#include "platform/system_paths.h"
+#include "ui/text_sprites.h"
+
+namespace tk {
+namespace {
+
+// Greedy word wrap with the same measure the drawing uses: how many lines the text needs.
+int LinesNeeded(const Font& font, const std::string& text, int width) {
+    std::istringstream words(text);
+    std::string word, line;
+    int lines = 0;
+    while (words >> word) {
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && TextWidth(font, longer) > width) {
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return lines + (line.empty() ? 0 : 1);
+}
+
+TEST(LanguageFitTest, EveryTextOfEveryShippedLanguageFitsItsSprite) {
+    const std::string pack = ExecutableDirectory() + kLanguagePack;
+    std::vector<LanguageInfo> languages;
+    ASSERT_TRUE(EnumerateLanguages(pack, languages)) << pack;
+    ASSERT_GE(languages.size(), 12u);
+    HeadlessRuntime rt;
+    GameContext ctx{rt};
+    ASSERT_TRUE(LoadMenuFonts(ctx));
+    const Font& menu = ctx.fonts[0];
+    const Font& option = ctx.fonts[1];
+    const Font& credits = ctx.fonts[2];
+    const Font& button = ctx.fonts[3];
+
+    struct Limit {
+        const char* key;
+        const Font* font;
+        int width;
+    };
+    // Labels end before the arrows drawn 200 pixels into the labels panel.
+    const Limit limits[] = {
+        {"tMenuSTART", &menu, kMenuItemWidth},      {"tMenuCONTINUE", &menu, kMenuItemWidth},
+        {"tMenuSETTINGS", &menu, kMenuItemWidth},   {"tMenuCREDITS", &menu, kMenuItemWidth},
+        {"tMenuQUIT", &menu, kMenuItemWidth},       {"tMenuOK", &button, kButtonWidth},
+        {"tMenuYES", &button, kButtonWidth},        {"tMenuNO", &button, kButtonWidth},
+        {"tMenuCANCEL", &button, kButtonWidth},     {"tMenuLANGUAGE", &option, 195},
+        {"tMenuMUSIC", &option, 195},               {"tMenuGAMESCREEN", &option, 195},
+        {"tMenuSCREENMODE", &option, 195},          {"tMenuFULLSCREEN", &option, kListWidth},
+        {"tMenuWINDOWED", &option, kListWidth},     {"tMenuBORDERLESS", &option, kListWidth},
+        {"tLangFileNAME", &option, kListWidth},     {"tCreditsCODEDESIGN", &option, kPanelWidth},
+        {"tCreditsCARDSGFX", &credits, kPanelWidth}, {"tCreditsXMASTREE", &credits, kPanelWidth},
+        {"tCreditsSANTAHAND", &credits, kPanelWidth}, {"tCreditsMUSIC", &credits, kPanelWidth},
+    };
+    // Two lines of the button font fit the 80-pixel question box.
+    ASSERT_LE(2 * FontPixelHeight(button), kQuestionHeight);
+    for (const LanguageInfo& language : languages) {
+        LanguageTable texts;
+        ASSERT_TRUE(LoadLanguage(pack, language.code, texts)) << language.code;
+        for (const Limit& limit : limits) {
+            const std::string& text = texts[limit.key];
+            EXPECT_FALSE(text.empty()) << language.code << " " << limit.key;
+            EXPECT_LE(TextWidth(*limit.font, text), limit.width) << language.code << " " << limit.key << ": " << text;
+        }
+        for (const char* question : {"tQuestionsQUIT", "tQuestionsSTART"}) {
+            EXPECT_LE(LinesNeeded(button, texts[question], kQuestionWidth), 2)
+                << language.code << " " << question << ": " << texts[question];
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tk
