@@ -17,28 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(StartupTest, SubsystemThatCannotStartStopsWithItsName) {
-    const struct {
-        Subsystem failing;
-        const char* suffix;
-    } cases[] = {{Subsystem::Sprite, "  : Sprite"},
-                 {Subsystem::Keyboard, "  : Keyboard"},
-                 {Subsystem::Mouse, "  : Mouse"},
-                 {Subsystem::Sound, "  : Sound"}};
-    for (const auto& c : cases) {
-        HeadlessRuntime rt;
-        GameContext ctx{rt};
-        ctx.texts = {{"tErrorERROR", "Oh no"}, {"tErrorSUBSYSTEM", "Cannot start"}};
-        rt.failingSubsystems = {c.failing};
-        EXPECT_FALSE(StartGame(ctx, {}));
-        ASSERT_EQ(rt.messageBoxes.size(), 1u);
-        EXPECT_EQ(rt.messageBoxes[0].caption, "Tinselkin::Oh no");
-        EXPECT_EQ(rt.messageBoxes[0].text, std::string("Cannot start") + c.suffix);
-        EXPECT_EQ(rt.releases, 1);
-        EXPECT_FALSE(rt.screenOpen);
-    }
-}
-
 // A game folder of its own with a small archive of every asset.
 class GameDirTest : public ::testing::Test {
 protected:
@@ -53,6 +31,33 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
     std::string GameDir() const { return dir.string() + "/"; }
 };
+
+TEST_F(GameDirTest, SubsystemThatCannotStartStopsWithItsNameInTheChosenLanguage) {
+    // The language is loaded before the subsystems start, so the message speaks it.
+    fs::create_directories(dir / "TinselkinLanguages.tkn");
+    std::ofstream(dir / "TinselkinLanguages.tkn" / "en_GB.language", std::ios::binary)
+        << "\xEF\xBB\xBF[LANGUAGE FILE]\r\ntLangFileNAME=English\r\n[Error]\r\n"
+           "tErrorERROR=Oh no\r\ntErrorSUBSYSTEM=Cannot start\r\n";
+    const struct {
+        Subsystem failing;
+        const char* suffix;
+    } cases[] = {{Subsystem::Sprite, "  : Sprite"},
+                 {Subsystem::Keyboard, "  : Keyboard"},
+                 {Subsystem::Mouse, "  : Mouse"},
+                 {Subsystem::Sound, "  : Sound"}};
+    for (const auto& c : cases) {
+        HeadlessRuntime rt;
+        GameContext ctx{rt};
+        ctx.paths.gameDir = GameDir();
+        rt.failingSubsystems = {c.failing};
+        EXPECT_FALSE(StartGameIn(ctx, {}));
+        ASSERT_EQ(rt.messageBoxes.size(), 1u);
+        EXPECT_EQ(rt.messageBoxes[0].caption, "Tinselkin::Oh no");
+        EXPECT_EQ(rt.messageBoxes[0].text, std::string("Cannot start") + c.suffix);
+        EXPECT_EQ(rt.releases, 1);
+        EXPECT_FALSE(rt.screenOpen);
+    }
+}
 
 TEST_F(GameDirTest, WithoutLanguageTextsTheMessagesStillSaySomething) {
     HeadlessRuntime rt;
