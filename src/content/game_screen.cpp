@@ -1,5 +1,6 @@
 #include "content/game_screen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
@@ -39,6 +40,11 @@ void ParseScreenMode(const std::string& mode, int& width, int& height) {
     const std::size_t second = mode.find('x', first + 1);
     height = ReadNumber(mode.substr(first + 1, second == std::string::npos ? std::string::npos
                                                                              : second - first - 1));
+}
+
+int ScreenModeIndex(const std::vector<std::string>& modes, const std::string& mode) {
+    const auto it = std::find(modes.begin(), modes.end(), mode);
+    return it == modes.end() ? 0 : static_cast<int>(it - modes.begin());
 }
 
 void SettleScreenSize(GameContext& ctx) {

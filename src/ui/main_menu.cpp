@@ -1,5 +1,7 @@
 #include "ui/main_menu.h"
 
+#include "content/game_screen.h"
+#include "content/language_pack.h"
 #include "core/card_board.h"
 #include "core/frame_loop.h"
 #include "core/sprite_slot.h"
@@ -82,18 +84,8 @@ void EnterSettings(GameContext& ctx) {
     pending.music = current.music;
     pending.gameScreen = current.gameScreen;
     pending.screenMode = current.screenMode;
-    pending.languageRow = 0;
-    for (std::size_t i = 0; i < ctx.languages.size(); ++i)
-        if (ctx.languages[i].code == current.language) {
-            pending.languageRow = static_cast<int>(i);
-            break;
-        }
-    pending.screenModeRow = 0;
-    for (std::size_t i = 0; i < ctx.screenModes.size(); ++i)
-        if (ctx.screenModes[i] == current.screenMode) {
-            pending.screenModeRow = static_cast<int>(i);
-            break;
-        }
+    pending.languageRow = LanguageIndex(ctx.languages, current.language);
+    pending.screenModeRow = ScreenModeIndex(ctx.screenModes, current.screenMode);
     ShowListRow(ctx, kSlotLanguageRow, pending.languageRow);
     ShowListRow(ctx, kSlotGameScreenRow, pending.gameScreen);
     ShowListRow(ctx, kSlotScreenModeRow, pending.screenModeRow);

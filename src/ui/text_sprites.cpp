@@ -1,8 +1,13 @@
 #include "ui/text_sprites.h"
 
+#include "content/game_screen.h"
+#include "content/language_pack.h"
+
 #include <algorithm>
 
 #include "content/asset_loading.h"
+#include "content/game_screen.h"
+#include "content/language_pack.h"
 #include "core/frame_render.h"
 #include "core/sprite_slot.h"
 #include "ui/credits.h"
@@ -140,25 +145,16 @@ void WriteOptionHits(GameContext& ctx) {
     hits[kHitScreenModeNext] = {kPictureRightArrow, left + 569, top + 350, kSide};
 }
 
-// The first entry equal to `value`, compared exactly; 0 when there is none.
-int RowOf(const std::vector<std::string>& rows, const std::string& value) {
-    const auto it = std::find(rows.begin(), rows.end(), value);
-    return it == rows.end() ? 0 : static_cast<int>(it - rows.begin());
-}
-
 void MakeLanguageRows(GameContext& ctx) {
-    std::vector<std::string> names, codes;
-    for (const LanguageInfo& language : ctx.languages) {
-        names.push_back(language.name);
-        codes.push_back(language.code);
-    }
+    std::vector<std::string> names;
+    for (const LanguageInfo& language : ctx.languages) names.push_back(language.name);
     MakeListSprite(ctx, kSlotLanguageRow, names, kOptionFont, kTextWhite);
-    ShowListRow(ctx, kSlotLanguageRow, RowOf(codes, ctx.current.language));
+    ShowListRow(ctx, kSlotLanguageRow, LanguageIndex(ctx.languages, ctx.current.language));
 }
 
 void MakeScreenModeRows(GameContext& ctx, int slot, Colour colour) {
     MakeListSprite(ctx, slot, ctx.screenModes, kOptionFont, colour);
-    ShowListRow(ctx, slot, RowOf(ctx.screenModes, ctx.current.screenMode));
+    ShowListRow(ctx, slot, ScreenModeIndex(ctx.screenModes, ctx.current.screenMode));
 }
 
 void MakeGameScreenRows(GameContext& ctx) {
