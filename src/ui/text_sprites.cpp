@@ -1,8 +1,5 @@
 #include "ui/text_sprites.h"
 
-#include "content/game_screen.h"
-#include "content/language_pack.h"
-
 #include <algorithm>
 
 #include "content/asset_loading.h"
