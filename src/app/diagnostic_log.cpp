@@ -51,4 +51,8 @@ void CloseLogFile(DiagnosticLog& log) {
     log.on = false;
 }
 
+const char* LogModuleVersion() {
+    return "1.2";
+}
+
 }  // namespace tk

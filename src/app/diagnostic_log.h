@@ -25,4 +25,7 @@ void LogOutcome(DiagnosticLog& log, const std::string& label, bool ok);
 // Flushes and closes the file; the log is complete on disk from here on.
 void CloseLogFile(DiagnosticLog& log);
 
+// The version of this log's format, reported in the log itself.
+const char* LogModuleVersion();
+
 }  // namespace tk

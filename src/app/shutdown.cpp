@@ -29,11 +29,13 @@ void FatalSubsystemError(GameContext& ctx, Subsystem subsystem) {
     ctx.rt.ShowMessageBox(Caption(ctx),
                           TextOr(ctx, "tErrorSUBSYSTEM", "A part of this computer the game needs could not be started.") +
                               "  : " + kNames[index]);
+    ctx.loop.fatalStop = true;
     ReleaseRuntime(ctx);
 }
 
 void FatalScreenError(GameContext& ctx) {
     ctx.rt.ShowMessageBox(Caption(ctx), TextOr(ctx, "tErrorSCREEN", "The game screen could not be opened."));
+    ctx.loop.fatalStop = true;
     ReleaseRuntime(ctx);
 }
 
@@ -42,6 +44,7 @@ void FatalAssetError(GameContext& ctx, const std::string& entry) {
     ctx.rt.CloseScreen();
     if (ctx.current.gameScreen != kFullScreen) ctx.rt.CloseWindow();
     ctx.rt.ShowMessageBox(Caption(ctx), TextOr(ctx, "tErrorASSET", "Some of the game's pictures or music are missing or damaged."));
+    ctx.loop.fatalStop = true;
     ReleaseRuntime(ctx);
 }
 

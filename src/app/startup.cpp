@@ -57,7 +57,7 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     EnumerateGameLanguages(ctx);
     ChooseStartLanguage(ctx);
     if (!StartSubsystems(ctx)) return false;
-    SettleScreenSize(ctx);
+    SettleStartupScreen(ctx);
     ComputeBoardGeometry(ctx.board, ctx.screenWidth, ctx.screenHeight);
     ShuffleBoard(ctx.board, ctx.random);
     PlaceCards(ctx.board);

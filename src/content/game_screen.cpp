@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "app/build_info.h"
+#include "app/shutdown.h"
 
 namespace tk {
 
@@ -42,9 +43,28 @@ void ParseScreenMode(const std::string& mode, int& width, int& height) {
                                                                              : second - first - 1));
 }
 
+std::vector<std::string> ScreenModeList(const std::vector<Size>& modes) {
+    std::vector<std::string> list;
+    for (const Size& mode : modes) {
+        if (mode.width < 1024) continue;
+        const std::string text = std::to_string(mode.width) + "x" + std::to_string(mode.height);
+        if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(text);
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
 int ScreenModeIndex(const std::vector<std::string>& modes, const std::string& mode) {
     const auto it = std::find(modes.begin(), modes.end(), mode);
     return it == modes.end() ? 0 : static_cast<int>(it - modes.begin());
+}
+
+void SettleStartupScreen(GameContext& ctx) {
+    ctx.screenModes = ScreenModeList(ctx.rt.DisplayModes());
+    const Size desktop = ctx.rt.DesktopSize();
+    LogValue(ctx.log, "ScreenWidth:", std::to_string(desktop.width));
+    LogValue(ctx.log, "ScreenHeight:", std::to_string(desktop.height));
+    SettleScreenSize(ctx);
 }
 
 void SettleScreenSize(GameContext& ctx) {
@@ -65,7 +85,11 @@ bool OpenGameScreen(GameContext& ctx) {
         case kBorderless: {
             const bool borderless = ctx.current.gameScreen == kBorderless;
             label = borderless ? "Opening screen (Borderless):" : "Opening screen (Windowed):";
-            if (rt.OpenWindow(w, h, WindowTitle(), borderless)) open = rt.OpenWindowScreen();
+            if (rt.OpenWindow(w, h, WindowTitle(), borderless)) {
+                open = rt.OpenWindowScreen();
+                // A missing or broken cursor file leaves the window the default cursor.
+                rt.LoadWindowCursor(ctx.paths.gameDir + "TinselkinCursor.tkn");
+            }
             break;
         }
         case kFullScreen:
@@ -79,6 +103,23 @@ bool OpenGameScreen(GameContext& ctx) {
     LogValue(ctx.log, "Screenwidth:", std::to_string(w));
     LogValue(ctx.log, "Screenheight:", std::to_string(h));
     return true;
+}
+
+Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& screenMode) {
+    Settings& current = ctx.current;
+    const bool needed = gameScreen != current.gameScreen ||
+                        (gameScreen == kWindowed && current.gameScreen == kWindowed && screenMode != current.screenMode);
+    if (!needed) return Reopen::NotNeeded;
+    ctx.rt.CloseScreen();
+    if (current.gameScreen == kWindowed || current.gameScreen == kBorderless) ctx.rt.CloseWindow();
+    current.gameScreen = gameScreen;
+    current.screenMode = screenMode;
+    SettleScreenSize(ctx);
+    if (!OpenGameScreen(ctx)) {
+        FatalScreenError(ctx);
+        return Reopen::Failed;
+    }
+    return Reopen::Reopened;
 }
 
 }  // namespace tk

@@ -4,6 +4,7 @@
 #include "core/frame_render.h"
 #include "core/sprite_slot.h"
 #include "ui/main_menu.h"
+#include "ui/settings_screen.h"
 
 namespace tk {
 
@@ -17,15 +18,15 @@ void ResumeMusicIfPaused(GameContext& ctx) {
     if (ctx.rt.GetSoundStatus(kMusicSound) == SoundStatus::Paused) ctx.rt.ResumeSound(kMusicSound);
 }
 
-void HandleWindowEvent(GameContext& ctx, WindowEventType type) {
+// True when the event applied the settings: what is still queued belongs to the old screen.
+bool HandleWindowEvent(GameContext& ctx, WindowEventType type) {
     LoopState& loop = ctx.loop;
     switch (type) {
         case WindowEventType::RepaintRequest: ctx.rt.Flip(); break;
         case WindowEventType::LeftClick: {
             int x = -1, y = -1;
             ctx.rt.PointerPosition(x, y);
-            DispatchClick(ctx, x, y);
-            break;
+            return DispatchClick(ctx, x, y);
         }
         case WindowEventType::RightClick:
             if (loop.state == GameState::Playing) loop.state = GameState::MainMenu;
@@ -47,12 +48,13 @@ void HandleWindowEvent(GameContext& ctx, WindowEventType type) {
         case WindowEventType::CloseRequest: loop.quitRequested = true; break;
         case WindowEventType::None: break;
     }
+    return false;
 }
 
 void ReadWindowEvents(GameContext& ctx) {
     for (WindowEvent event = ctx.rt.NextWindowEvent(); event.type != WindowEventType::None;
          event = ctx.rt.NextWindowEvent())
-        HandleWindowEvent(ctx, event.type);
+        if (HandleWindowEvent(ctx, event.type)) break;
 }
 
 void PollFullScreenMouse(GameContext& ctx) {
@@ -111,14 +113,17 @@ void BeginLoop(GameContext& ctx) {
     if (InWindowMode(ctx)) {
         ctx.rt.ShowWindow();
         ctx.rt.ActivateWindow();
+        ctx.rt.ApplyWindowCursor();
     }
     if (ctx.current.music != 0) ctx.rt.PlaySoundLooped(kMusicSound);
 }
 
 bool RunPass(GameContext& ctx) {
     Runtime& rt = ctx.rt;
-    const bool windowMode = InWindowMode(ctx);
-    if (windowMode) ReadWindowEvents(ctx);
+    // Applying the settings can switch between window and full screen within a pass, and a
+    // screen lost on the way ends the run at once.
+    if (InWindowMode(ctx)) ReadWindowEvents(ctx);
+    if (ctx.loop.fatalStop) return false;
     rt.Flip();
     if (!rt.ScreenActive()) {
         if (rt.GetSoundStatus(kMusicSound) == SoundStatus::Playing) {
@@ -129,10 +134,13 @@ bool RunPass(GameContext& ctx) {
         rt.Flip();
     } else {
         // A full screen gets no activation event, so it resumes what going inactive paused.
-        if (!windowMode && ctx.loop.musicPausedWhileInactive) ResumeMusicIfPaused(ctx);
+        if (!InWindowMode(ctx) && ctx.loop.musicPausedWhileInactive) ResumeMusicIfPaused(ctx);
         ctx.loop.musicPausedWhileInactive = false;
         DrawFrame(ctx);
-        if (!windowMode) PollFullScreenMouse(ctx);
+        if (!InWindowMode(ctx)) {
+            PollFullScreenMouse(ctx);
+            if (ctx.loop.fatalStop) return false;
+        }
         RunSplashTimers(ctx.loop);
         ResolveTurnedPair(ctx.board, ctx.loop);
         ReadKeys(ctx);
@@ -147,7 +155,7 @@ void RunLoop(GameContext& ctx) {
     }
 }
 
-void DispatchClick(GameContext& ctx, int x, int y) {
+bool DispatchClick(GameContext& ctx, int x, int y) {
     switch (ctx.loop.state) {
         case GameState::StudioSplash:
         case GameState::TitleSplash: break;
@@ -156,10 +164,10 @@ void DispatchClick(GameContext& ctx, int x, int y) {
         case GameState::NewGamePrompt: NewGamePromptClick(ctx, x, y); break;
         case GameState::QuitPrompt: QuitPromptClick(ctx, x, y); break;
         case GameState::Credits: CreditsClick(ctx, x, y); break;
-        // The settings screen takes its clicks here once its controls are in the game.
-        case GameState::Settings: break;
+        case GameState::Settings: return SettingsClick(ctx, x, y);
         case GameState::WellDone: WellDoneClick(ctx); break;
     }
+    return false;
 }
 
 std::string ScreenshotPath(const std::string& saveTo, const DateTime& when) {

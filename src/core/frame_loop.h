@@ -20,7 +20,8 @@ bool RunPass(GameContext& ctx);
 // Passes until the player quits.
 void RunLoop(GameContext& ctx);
 
-void DispatchClick(GameContext& ctx, int x, int y);
+// A click for the current state; true when it applied the settings.
+bool DispatchClick(GameContext& ctx, int x, int y);
 void TakeScreenshot(GameContext& ctx);
 std::string ScreenshotPath(const std::string& saveTo, const DateTime& when);
 void ToggleMusic(GameContext& ctx);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/cursor_file.h"
 #include "platform/png_codec.h"
 
 namespace tk {
@@ -32,6 +33,7 @@ bool HeadlessRuntime::OpenWindow(int width, int height, const std::string& title
 void HeadlessRuntime::CloseWindow() {
     windowOpen = windowShown = windowActivated = false;
     windowTitle.clear();
+    cursorPicture = appliedCursor = Image{};  // the cursor goes with the window
 }
 
 bool HeadlessRuntime::OpenWindowScreen() {
@@ -231,6 +233,18 @@ HeadlessRuntime::SoundState HeadlessRuntime::Sound(int sound) const {
 
 void HeadlessRuntime::ShowMessageBox(const std::string& caption, const std::string& text) {
     messageBoxes.push_back({caption, text});
+}
+
+bool HeadlessRuntime::LoadWindowCursor(const std::string& path) {
+    cursorLoads.push_back(path);
+    cursorPicture = Image{};
+    cursorHotX = cursorHotY = 0;
+    return LoadCursorFile(path, cursorPicture, cursorHotX, cursorHotY);
+}
+
+void HeadlessRuntime::ApplyWindowCursor() {
+    ++cursorApplies;
+    appliedCursor = cursorPicture;
 }
 
 }  // namespace tk

@@ -37,6 +37,7 @@ public:
     bool failScreenCopy = false;
     bool screenActive = true;
     Size desktop{1920, 1080};
+    std::vector<Size> displayModes{{1920, 1080}};
     DateTime clock{2017, 12, 24, 18, 5, 9};
 
     void QueueEvent(WindowEventType type) { events_.push_back({{type}, false, 0, 0}); }
@@ -69,6 +70,15 @@ public:
     bool fullScreen = false;
     const Image& Screen() const { return screen_; }
 
+    // The window cursor: every path asked for, and what the last load kept (an empty picture
+    // when it failed). The applied cursor is the one the window shows; empty for the default.
+    std::vector<std::string> cursorLoads;
+    Image cursorPicture;
+    int cursorHotX = 0;
+    int cursorHotY = 0;
+    int cursorApplies = 0;
+    Image appliedCursor;
+
     // --- Runtime ---
     bool InitSubsystem(Subsystem subsystem) override;
     void Release() override;
@@ -81,12 +91,15 @@ public:
     void ShowWindow() override { windowShown = windowOpen; }
     void ActivateWindow() override { windowActivated = windowOpen; }
     void MinimizeWindow() override { windowMinimized = windowOpen; }
+    bool LoadWindowCursor(const std::string& path) override;
+    void ApplyWindowCursor() override;
     WindowEvent NextWindowEvent() override;
     void PointerPosition(int& x, int& y) override;
     bool ScreenActive() override { return screenActive; }
     void Flip() override { ++flips; }
     void SetFrameRateCap(int framesPerSecond) override { frameRateCap = framesPerSecond; }
     Size DesktopSize() override { return desktop; }
+    std::vector<Size> DisplayModes() override { return displayModes; }
 
     bool CreateSprite(int slot, const Image& pixels, bool withAlpha) override;
     void FreeSprite(int slot) override { sprites_.erase(slot); }

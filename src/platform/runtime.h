@@ -72,6 +72,11 @@ public:
     virtual void ShowWindow() = 0;
     virtual void ActivateWindow() = 0;
     virtual void MinimizeWindow() = 0;
+    // Reads and decodes a Windows cursor file and keeps it for the game window; false when the
+    // file is missing or not a cursor, and then no cursor is kept.
+    virtual bool LoadWindowCursor(const std::string& path) = 0;
+    // Gives the game window the loaded cursor; with none loaded, the system's default cursor.
+    virtual void ApplyWindowCursor() = 0;
     // Never waits: the next queued event, or None.
     virtual WindowEvent NextWindowEvent() = 0;
     // The pointer in the window's client area; -1 for a coordinate outside it.
@@ -81,6 +86,8 @@ public:
     virtual void Flip() = 0;
     virtual void SetFrameRateCap(int framesPerSecond) = 0;
     virtual Size DesktopSize() = 0;
+    // The primary display's modes in 32-bit colour (refresh-rate variants included).
+    virtual std::vector<Size> DisplayModes() = 0;
 
     // --- Sprites, by slot number ---
     // A sprite from decoded pixels. With alpha the picture's alpha is kept; without it the

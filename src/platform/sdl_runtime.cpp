@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/cursor_file.h"
 #include "platform/png_codec.h"
 #include "platform/software_blit.h"
 
@@ -159,6 +160,12 @@ struct SdlRuntime::State {
     Mix_Music* music = nullptr;
     std::vector<std::uint8_t> musicBytes;  // the stream reads from our own copy
     SoundStatus musicStatus = SoundStatus::Stopped;
+
+    SDL_Cursor* cursor = nullptr;  // the game window's cursor, from the cursor file
+    void FreeCursor() {
+        if (cursor) SDL_FreeCursor(cursor);  // the default cursor returns if it was showing
+        cursor = nullptr;
+    }
 
     Sprite* Find(int slot) {
         auto it = sprites.find(slot);
@@ -437,6 +444,7 @@ void SdlRuntime::Release() {
     }
     CloseScreen();
     CloseWindow();
+    s_->FreeCursor();
     if (s_->video) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         s_->video = false;
@@ -470,6 +478,7 @@ void SdlRuntime::CloseWindow() {
     if (s_->window) SDL_DestroyWindow(s_->window);
     s_->window = nullptr;
     s_->pending.clear();
+    s_->FreeCursor();
 }
 
 bool SdlRuntime::OpenWindowScreen() {
@@ -586,6 +595,18 @@ Size SdlRuntime::DesktopSize() {
     SDL_DisplayMode mode;
     if (!s_->video || SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
     return {mode.w, mode.h};
+}
+
+std::vector<Size> SdlRuntime::DisplayModes() {
+    std::vector<Size> modes;
+    if (!s_->video) return modes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && SDL_BYTESPERPIXEL(mode.format) == 4)
+            modes.push_back({mode.w, mode.h});
+    }
+    return modes;
 }
 
 bool SdlRuntime::CreateSprite(int slot, const Image& pixels, bool withAlpha) {
@@ -776,5 +797,30 @@ void SdlRuntime::Sleep(int milliseconds) {
 }
 
 DateTime SdlRuntime::Now() { return LocalDateTimeNow(); }
+
+bool SdlRuntime::LoadWindowCursor(const std::string& path) {
+    s_->FreeCursor();
+    if (!s_->video) return false;
+    Image picture;
+    int hotX = 0, hotY = 0;
+    if (!LoadCursorFile(path, picture, hotX, hotY)) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        picture.rgba.data(), picture.width, picture.height, 32, picture.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    s_->cursor = SDL_CreateColorCursor(surface, hotX, hotY);
+    SDL_FreeSurface(surface);
+    if (!s_->cursor) {
+        std::fprintf(stderr, "Tinselkin: cannot make the window cursor: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlRuntime::ApplyWindowCursor() {
+    if (!s_->video) return;
+    // SDL has one cursor for all its windows, and the game has only the one window.
+    SDL_Cursor* cursor = s_->cursor ? s_->cursor : SDL_GetDefaultCursor();
+    if (cursor) SDL_SetCursor(cursor);
+}
 
 }  // namespace tk

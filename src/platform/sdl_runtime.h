@@ -30,12 +30,15 @@ public:
     void ShowWindow() override;
     void ActivateWindow() override;
     void MinimizeWindow() override;
+    bool LoadWindowCursor(const std::string& path) override;
+    void ApplyWindowCursor() override;
     WindowEvent NextWindowEvent() override;
     void PointerPosition(int& x, int& y) override;
     bool ScreenActive() override;
     void Flip() override;
     void SetFrameRateCap(int framesPerSecond) override;
     Size DesktopSize() override;
+    std::vector<Size> DisplayModes() override;
 
     bool CreateSprite(int slot, const Image& pixels, bool withAlpha) override;
     void FreeSprite(int slot) override;

@@ -5,6 +5,7 @@
 #include "core/card_board.h"
 #include "core/frame_loop.h"
 #include "core/sprite_slot.h"
+#include "ui/settings_screen.h"
 #include "ui/text_sprites.h"
 
 namespace tk {
@@ -86,10 +87,7 @@ void EnterSettings(GameContext& ctx) {
     pending.screenMode = current.screenMode;
     pending.languageRow = LanguageIndex(ctx.languages, current.language);
     pending.screenModeRow = ScreenModeIndex(ctx.screenModes, current.screenMode);
-    ShowListRow(ctx, kSlotLanguageRow, pending.languageRow);
-    ShowListRow(ctx, kSlotGameScreenRow, pending.gameScreen);
-    ShowListRow(ctx, kSlotScreenModeRow, pending.screenModeRow);
-    ShowListRow(ctx, kSlotScreenModeGreyed, pending.screenModeRow);
+    ShowPendingRows(ctx);
     ctx.loop.state = GameState::Settings;
 }
 

@@ -1,0 +1,117 @@
+#include "app/directories.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "app/preferences.h"
+#include "content/language_pack.h"
+#include "platform/files.h"
+
+namespace tk {
+
+namespace {
+
+// An environment variable that names a folder we can build on: set and absolute. Trailing slashes
+// go (the root keeps its one), so that joining never doubles one.
+std::string FolderFromEnvironment(const char* name) {
+    std::string folder = EnvironmentValue(name);
+    if (folder.empty() || folder.front() != '/') return "";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The user's locale in the form "de-DE", as the rest of the code expects it.
+std::string UserLocale() {
+    std::string name;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        name = EnvironmentValue(variable);
+        if (!name.empty()) break;
+    }
+    const std::size_t cut = name.find_first_of(".@");
+    if (cut != std::string::npos) name.erase(cut);
+    if (name == "C" || name == "POSIX") return "";
+    for (char& c : name) {
+        if (c == '_') c = '-';
+    }
+    return name;
+}
+
+// The index-th "-"-separated field of text; "" when there are fewer fields.
+std::string Field(const std::string& text, std::size_t index) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+        start = text.find('-', start);
+        if (start == std::string::npos) return "";
+        ++start;
+    }
+    return text.substr(start, text.find('-', start) - start);
+}
+
+}  // namespace
+
+std::string UserDirectoryPath(const std::string& subPath) {
+    std::string base = FolderFromEnvironment("XDG_DATA_HOME");
+    if (base.empty()) {
+        const std::string home = FolderFromEnvironment("HOME");
+        if (home.empty()) return "";
+        base = JoinPath(home, ".local/share");
+    }
+    return JoinPath(base, subPath) + "/";
+}
+
+bool CreateDirectoryPath(const std::string& path) {
+    std::string full = path;
+    if (full.empty() || full.back() != '/') full += '/';
+    if (FileSize(full.substr(0, full.size() - 1)) != kNoSuchFile || FileSize(full) != kNoSuchFile)
+        return true;
+    bool result = true;
+    std::string prefix;
+    std::size_t start = 0;
+    while (start < full.size()) {
+        const std::size_t slash = full.find('/', start);
+        prefix += full.substr(start, slash - start);
+        start = slash + 1;
+        // The empty field before the root's "/" is the root itself, which always exists.
+        if (!prefix.empty() && FileSize(prefix) == kNoSuchFile && !MakeDirectory(prefix)) result = false;
+        prefix += '/';
+    }
+    return result;
+}
+
+std::string SystemLocaleName(int kind) {
+    const std::string locale = UserLocale();
+    switch (kind) {
+        case kLocaleFull: {
+            std::string full = locale;
+            for (char& c : full) {
+                if (c == '-') c = '_';
+            }
+            return full;
+        }
+        case kLocaleLanguage:
+            return Field(locale, 0);
+        case kLocaleRegion:
+            return Field(locale, 1);
+        default:
+            return "";
+    }
+}
+
+void SettleDirectoriesAndPreferences(GameContext& ctx) {
+    Paths& paths = ctx.paths;
+    paths.userDir = UserDirectoryPath(kUserSubPath);
+    paths.saveTo = paths.gameDir;
+    // A preferences file beside the game belongs to that installation and wins outright.
+    if (ReadSettingsFile(paths.gameDir, ctx.current)) return;
+    if (FileSize(paths.userDir) == kNoSuchFile) CreateDirectoryPath(paths.userDir);
+    ReadSettingsFile(paths.userDir, ctx.current);
+    paths.saveTo = paths.userDir;
+    if (ctx.current.language.empty()) ctx.current.language = SystemLocaleName(kLocaleFull);
+    if (ctx.current.language.empty()) ctx.current.language = kFallbackLanguage;
+}
+
+}  // namespace tk

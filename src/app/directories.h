@@ -1,0 +1,36 @@
+// The directories the game works with, the player's locale, and the start-up step that settles
+// them and reads the preferences.
+#pragma once
+
+#include <string>
+
+#include "core/game_context.h"
+
+namespace tk {
+
+// Where the player's own files live, below the application-data folder.
+constexpr const char* kUserSubPath = "Quillmoth game studio/Tinselkin";
+
+// The application-data folder ($XDG_DATA_HOME, else $HOME/.local/share), "/", subPath and "/".
+// "" when neither variable names a usable (absolute) folder.
+std::string UserDirectoryPath(const std::string& subPath);
+
+// Creates every missing directory along path. True when every creation tried succeeded, including
+// when nothing had to be made.
+bool CreateDirectoryPath(const std::string& path);
+
+enum LocaleNameKind {
+    kLocaleFull = 0,      // "de_DE"
+    kLocaleLanguage = 1,  // "de"
+    kLocaleRegion = 2,    // "DE"
+};
+
+// The player's locale from LC_ALL, LC_MESSAGES or LANG (the first one set), without encoding or
+// modifier. "" for the "C" and "POSIX" locales, when none is set, and for any other kind.
+std::string SystemLocaleName(int kind);
+
+// Start-up's directory step, with GameDir already settled: UserDir and SaveTo, and the preferences
+// read from GameDir or else from UserDir (made when missing), where a first run also picks the language.
+void SettleDirectoriesAndPreferences(GameContext& ctx);
+
+}  // namespace tk

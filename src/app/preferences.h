@@ -1,0 +1,36 @@
+// The preferences file "Tinselkin.prefs": the four settings kept between runs, as a small
+// key = value text. Read once at start-up, written once at an orderly quit.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/game_context.h"
+#include "core/settings.h"
+
+namespace tk {
+
+constexpr const char* kPreferencesFileName = "Tinselkin.prefs";
+// Anything larger is not a preferences file of ours; it is refused as unreadable.
+constexpr std::size_t kMaxPreferencesBytes = 1024 * 1024;
+
+// Reads directory + "Tinselkin.prefs" (the directory ends with "/", or is "" for the current
+// one). False when the file cannot be read, leaving the settings untouched; otherwise every one of
+// the four settings is replaced by the file's value or its default, and the result is true.
+bool ReadSettingsFile(const std::string& directory, Settings& settings);
+
+// Writes the four settings to directory + "Tinselkin.prefs", replacing any file there. The old
+// file stays whole unless the new one was completely written. False when that could not be done.
+bool WriteSettingsFile(const std::string& directory, const Settings& settings);
+
+// The reading itself, on the file's bytes: what ReadSettingsFile does once the file is in memory.
+void ParseSettings(std::string_view fileBytes, Settings& settings);
+
+// The exact bytes WriteSettingsFile writes.
+std::string FormatSettings(const Settings& settings);
+
+// The quit's errand: writes the settings in force to SaveTo. Nothing is reported on failure.
+void SavePreferences(GameContext& ctx);
+
+}  // namespace tk

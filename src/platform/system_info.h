@@ -1,0 +1,60 @@
+// Facts about the machine for the diagnostic log: processor, memory, displays and operating
+// system. Every query has a fallback and none of them can fail the game.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tk {
+
+// The operating-system code the game reports; every platform other than the old Windows
+// families is "not recognised", which counts as a modern system.
+constexpr int kOtherOperatingSystem = 200;
+int OperatingSystemCode();
+
+// The processor's brand string: CPUID 0x80000002-0x80000004 on x86, else the "model name" of
+// /proc/cpuinfo; "" when neither gives one.
+std::string CpuBrandName();
+// The 48 raw brand bytes as the processor gives them: up to the first NUL, leading spaces and
+// tabs removed, Windows-1252 bytes turned into UTF-8 so the log stays valid text.
+std::string CleanBrandString(std::string_view raw);
+// The first "model name" value of a /proc/cpuinfo text, cleaned the same way; "" when absent.
+std::string ModelNameFromCpuInfo(const std::string& cpuinfo);
+
+// Logical processors counted over the lowest 32 bits of the affinity masks, so at most 32.
+struct ProcessorCounts {
+    int total = 1;      // the machine's processors
+    int available = 1;  // the ones this process may run on
+};
+ProcessorCounts CountProcessors();
+// The counts from the configured processor count (the machine's mask is processors 0 to n - 1)
+// and the processor numbers the process may use; both 1 when either could not be read.
+ProcessorCounts ProcessorCountsFrom(long configured, const std::optional<std::vector<int>>& allowed);
+
+// Physical memory in bytes: the total, and what is available to programs without swapping
+// (free memory plus caches the system can drop). Both 0 when the system will not say.
+struct MemoryStatus {
+    std::int64_t totalBytes = 0;
+    std::int64_t freeBytes = 0;
+};
+MemoryStatus ReadMemoryStatus();
+// "MemAvailable:" of a /proc/meminfo text in bytes; nullopt when the line is missing or broken.
+std::optional<std::int64_t> MemAvailableFromMeminfo(const std::string& meminfo);
+
+// The desktops the machine shows: the monitors the kernel has lit up (connected and enabled
+// display connectors); when that cannot be told, one desktop if a display server is named in
+// the environment, else 0.
+int CountDesktops();
+// The lit connectors below a /sys/class/drm-like directory; 0 when it cannot be read.
+int CountLitConnectors(const std::string& drmDirectory);
+// The choice above, from the connector count and the WAYLAND_DISPLAY and DISPLAY variables
+// (null when unset).
+int DesktopCountFrom(int litConnectors, const char* waylandDisplay, const char* x11Display);
+
+// The processor architecture this build was compiled for: "x64", "x86", "arm64", ...
+const char* BuildArchitecture();
+
+}  // namespace tk

@@ -1,0 +1,251 @@
+#include "ui/settings_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "app/startup.h"
+#include "content/game_screen.h"
+#include "core/frame_loop.h"
+#include "core/sprite_slot.h"
+#include "platform/headless_runtime.h"
+#include "support/test_archive.h"
+#include "ui/main_menu.h"
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ScreenModeListTest, OneEntryPerSizeFromTheWideModesInCharacterOrder) {
+    const std::vector<Size> modes = {{800, 600},   {1024, 768}, {1280, 720}, {1280, 720},
+                                     {1280, 1024}, {1023, 900}, {1920, 1080}};
+    EXPECT_EQ(ScreenModeList(modes), (std::vector<std::string>{"1024x768", "1280x1024", "1280x720", "1920x1080"}));
+    EXPECT_TRUE(ScreenModeList({}).empty());
+    EXPECT_EQ(ScreenModeIndex({"1024x768", "1280x720"}, "1280x720"), 1);
+    EXPECT_EQ(ScreenModeIndex({"1024x768", "1280x720"}, "1600x900"), 0);
+}
+
+// A started game in a folder of its own: two languages, every asset, a window of 1280 x 720 on a
+// 1920 x 1080 desktop that offers three window sizes.
+class SettingsTest : public ::testing::Test {
+protected:
+    HeadlessRuntime rt;
+    GameContext ctx{rt};
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tk-settings-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "TinselkinLanguages.tkn");
+        testing::WriteStoredArchive((dir / "TinselkinData.tkn").string(), testing::GameAssets());
+        Language("de_DE", "Deutsch", "Spiel");
+        Language("en_GB", "English", "Start");
+        rt.displayModes = {{1024, 768}, {1280, 720}, {1920, 1080}};
+        ctx.paths.gameDir = dir.string() + "/";
+        ctx.current = {"en_GB", 1, kWindowed, "1280x720"};
+        ctx.random.Seed(4);
+        ASSERT_TRUE(CreateLogFile(ctx.log, (dir / "log.txt").string(), "Tinselkin"));
+        EnableLogging(ctx.log);
+        ASSERT_TRUE(StartGameIn(ctx, {}));
+        ctx.loop.state = GameState::MainMenu;
+    }
+    void TearDown() override {
+        CloseLogFile(ctx.log);
+        fs::remove_all(dir);
+    }
+
+    void Language(const std::string& code, const std::string& name, const std::string& start) {
+        std::ofstream(dir / "TinselkinLanguages.tkn" / (code + ".language"), std::ios::binary)
+            << "\xEF\xBB\xBF[LANGUAGE FILE]\r\ntLangFileNAME=" << name << "\r\n[Menu]\r\ntMenuSTART=" << start
+            << "\r\ntMenuOK=OK\r\ntMenuCANCEL=Cancel\r\n";
+    }
+
+    void Click(int entry) {
+        const MenuHitEntry& e = ctx.hits[entry];
+        DispatchClick(ctx, e.x + 1 + (entry >= kHitLanguagePrevious && entry <= kHitScreenModeNext ? 0 : 1),
+                      e.y + 2);
+    }
+
+    // Opens the settings screen from the main menu, as the player does.
+    void Enter() {
+        ctx.loop.state = GameState::MainMenu;
+        EnterSettings(ctx);
+        ASSERT_EQ(ctx.loop.state, GameState::Settings);
+    }
+
+    int LogLinesStartingWith(const std::string& prefix) {
+        if (ctx.log.file) std::fflush(ctx.log.file);
+        std::ifstream in(dir / "log.txt", std::ios::binary);
+        int count = 0;
+        for (std::string line; std::getline(in, line);) count += line.rfind(prefix, 0) == 0;
+        return count;
+    }
+};
+
+TEST_F(SettingsTest, ArrowsStopAtTheEndsAndChangeOnlyThePendingValues) {
+    Enter();
+    EXPECT_EQ(ctx.pending.languageRow, 1);  // "English" comes after "Deutsch"
+    Click(kHitLanguageNext);                  // the last language: nothing
+    EXPECT_EQ(ctx.pending.language, "en_GB");
+    Click(kHitLanguagePrevious);
+    EXPECT_EQ(ctx.pending.language, "de_DE");
+    EXPECT_EQ(ctx.pending.languageRow, 0);
+    Click(kHitLanguagePrevious);  // the first: nothing
+    EXPECT_EQ(ctx.pending.languageRow, 0);
+
+    Click(kHitMusicBox);
+    EXPECT_EQ(ctx.pending.music, 0);
+    EXPECT_EQ(rt.GetSoundStatus(kMusicSound), SoundStatus::Playing);  // until OK
+
+    EXPECT_EQ(ctx.pending.screenModeRow, 1);
+    Click(kHitScreenModeNext);
+    EXPECT_EQ(ctx.pending.screenMode, "1920x1080");
+    Click(kHitScreenModeNext);
+    EXPECT_EQ(ctx.pending.screenModeRow, 2);
+    Click(kHitGameScreenNext);
+    EXPECT_EQ(ctx.pending.gameScreen, kBorderless);
+    Click(kHitGameScreenNext);
+    EXPECT_EQ(ctx.pending.gameScreen, kBorderless);
+    Click(kHitScreenModePrevious);  // the size is the desktop's away from a window
+    EXPECT_EQ(ctx.pending.screenMode, "1920x1080");
+    Click(kHitGameScreenPrevious);
+    Click(kHitGameScreenPrevious);
+    EXPECT_EQ(ctx.pending.gameScreen, kFullScreen);
+    Click(kHitGameScreenPrevious);
+    EXPECT_EQ(ctx.pending.gameScreen, kFullScreen);
+
+    EXPECT_EQ(ctx.current.language, "en_GB");
+    EXPECT_EQ(ctx.current.music, 1);
+    EXPECT_EQ(ctx.loop.state, GameState::Settings);
+
+    Click(kHitSettingsCancel);
+    EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
+    EXPECT_EQ(ctx.pending.language, "en_GB");
+    EXPECT_EQ(ctx.pending.gameScreen, kWindowed);
+    EXPECT_EQ(ctx.pending.screenModeRow, 1);
+    EXPECT_EQ(ctx.current.gameScreen, kWindowed);
+}
+
+TEST_F(SettingsTest, OnlyMusicOrOnlyLanguageReopensNothing) {
+    const int picturesBefore = LogLinesStartingWith("Load asset (back.png)");
+    Enter();
+    Click(kHitMusicBox);
+    Click(kHitSettingsOk);
+    EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
+    EXPECT_EQ(ctx.current.music, 0);
+    EXPECT_EQ(rt.GetSoundStatus(kMusicSound), SoundStatus::Stopped);
+
+    const int startWidth = rt.SpriteWidth(kSlotStart);
+    Enter();
+    Click(kHitLanguagePrevious);
+    Click(kHitSettingsOk);
+    EXPECT_EQ(ctx.current.language, "de_DE");
+    EXPECT_EQ(Text(ctx, "tMenuSTART"), "Spiel");
+    EXPECT_NE(rt.SpriteWidth(kSlotStart), startWidth);  // re-rendered and re-centred
+    EXPECT_EQ(ctx.hits[kHitStart].width, rt.SpriteWidth(kSlotStart));
+    EXPECT_FALSE(ctx.loop.screenReopened);
+    EXPECT_EQ(LogLinesStartingWith("Load asset (back.png)"), picturesBefore);
+    EXPECT_EQ(LogLinesStartingWith("Load language (de_DE):"), 1);
+}
+
+TEST_F(SettingsTest, NewWindowSizeReopensAndKeepsTheGame) {
+    DealNewGame(ctx.board, ctx.loop, ctx.random);
+    ctx.board.At(2, 3).state = CardState::FaceUp;
+    ctx.board.turnedCount = 1;
+    Enter();
+    Click(kHitScreenModeNext);
+    Click(kHitSettingsOk);
+    EXPECT_TRUE(ctx.loop.screenReopened);
+    EXPECT_EQ(ctx.current.screenMode, "1920x1080");
+    EXPECT_EQ(ctx.screenWidth, 1920);
+    EXPECT_EQ(rt.Screen().width, 1920);
+    EXPECT_TRUE(rt.windowShown);
+    EXPECT_EQ(ctx.board.cardSize, 170);
+    EXPECT_EQ(ctx.board.At(2, 3).state, CardState::FaceUp);
+    EXPECT_TRUE(ctx.loop.gameInProgress);
+    EXPECT_EQ(rt.SpriteWidth(kSlotOverlay), 1920);
+    EXPECT_EQ(rt.SpriteWidth(kSlotBackground), 1920);
+    EXPECT_EQ(ctx.hits[kHitStart].x, (1920 - rt.SpriteWidth(kSlotStart)) / 2);
+    EXPECT_EQ(LogLinesStartingWith("Load asset (back.png)"), 2);
+    EXPECT_EQ(LogLinesStartingWith("Load asset (music.ogg)"), 1);
+    EXPECT_EQ(rt.GetSoundStatus(kMusicSound), SoundStatus::Playing);
+    ctx.loop.state = GameState::MainMenu;
+    EXPECT_TRUE(RunPass(ctx));
+}
+
+struct GameScreenCase {
+    const char* name;
+    std::vector<int> clicks;
+    int gameScreen;
+    std::string screenMode;
+    int width;
+    bool reopened;
+};
+
+class GameScreenApplyTest : public SettingsTest, public ::testing::WithParamInterface<GameScreenCase> {};
+
+TEST_P(GameScreenApplyTest, TakesThePickedSizeOnlyWhenItReopens) {
+    const GameScreenCase& c = GetParam();
+    Enter();
+    for (int entry : c.clicks) Click(entry);
+    Click(kHitSettingsOk);
+    EXPECT_EQ(ctx.current.gameScreen, c.gameScreen);
+    EXPECT_EQ(ctx.current.screenMode, c.screenMode);
+    EXPECT_EQ(ctx.screenWidth, c.width);
+    EXPECT_EQ(ctx.loop.screenReopened, c.reopened);
+    EXPECT_EQ(rt.fullScreen, c.gameScreen == kFullScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameScreenApplyTest,
+    ::testing::Values(
+        GameScreenCase{"SizeThenFullScreen", {kHitScreenModeNext, kHitGameScreenPrevious}, kFullScreen, "1920x1080",
+                       1920, true},
+        GameScreenCase{"SizeAwayAndBack", {kHitScreenModePrevious, kHitGameScreenNext, kHitGameScreenPrevious},
+                       kWindowed, "1024x768", 1024, true},
+        GameScreenCase{"NothingChanged", {}, kWindowed, "1280x720", 1280, false}),
+    [](const ::testing::TestParamInfo<GameScreenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, FromFullScreenBackToItBeforeOkLeavesTheScreenAlone) {
+    Enter();
+    Click(kHitGameScreenPrevious);
+    Click(kHitSettingsOk);
+    ASSERT_TRUE(rt.fullScreen);
+    ASSERT_EQ(ctx.screenWidth, 1920);
+    rt.sleeps.clear();
+
+    Enter();
+    Click(kHitGameScreenNext);  // to a window,
+    Click(kHitScreenModeNext);  // a size,
+    Click(kHitGameScreenPrevious);  // and back to full screen
+    rt.sleeps.clear();
+    Click(kHitSettingsOk);
+    EXPECT_FALSE(ctx.loop.screenReopened);
+    EXPECT_EQ(ctx.current.screenMode, "1280x720");
+    EXPECT_TRUE(rt.fullScreen);
+    EXPECT_EQ(rt.sleeps, std::vector<int>{100});  // OK on a full screen waits after applying
+}
+
+TEST_F(SettingsTest, ScreenThatCannotReopenEndsTheRunWithoutSaving) {
+    int saved = 0;
+    ctx.savePreferences = [&saved](GameContext&) { ++saved; };
+    Enter();
+    Click(kHitGameScreenNext);
+    rt.failScreen = true;
+    const MenuHitEntry ok = ctx.hits[kHitSettingsOk];
+    rt.QueueEventAt(WindowEventType::LeftClick, ok.x + 2, ok.y + 2);
+    rt.QueueEvent(WindowEventType::CloseRequest);
+    EXPECT_FALSE(RunPass(ctx));
+    EXPECT_EQ(saved, 0);
+    ASSERT_EQ(rt.messageBoxes.size(), 1u);
+    EXPECT_EQ(rt.releases, 1);
+    EXPECT_EQ(LogLinesStartingWith("Opening screen (Borderless):\t\tFAILED"), 1);
+}
+
+}  // namespace
+}  // namespace tk
