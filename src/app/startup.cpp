@@ -2,6 +2,7 @@
 
 #include "app/build_info.h"
 #include "app/shutdown.h"
+#include "app/startup_log.h"
 #include "content/asset_loading.h"
 #include "content/game_screen.h"
 #include "content/language_pack.h"
@@ -13,15 +14,6 @@
 namespace tk {
 
 namespace {
-
-void OpenLogOnRequest(GameContext& ctx, const std::vector<std::string>& arguments) {
-    if (arguments.empty()) return;
-    const std::string stamp = FormatDateTime("%yyyy-%mm-%dd--%hh-%ii-%ss", ctx.rt.Now());
-    if (arguments[0] != "/LOG") return;
-    if (!CreateLogFile(ctx.log, ctx.paths.saveTo + "Log " + stamp + ".log", kProductName)) return;
-    EnableLogging(ctx.log);
-    WriteLogLine(ctx.log, stamp);
-}
 
 bool StartSubsystems(GameContext& ctx) {
     static const struct {
@@ -53,7 +45,7 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     FillBoard(ctx.board);
     LoadMenuFonts(ctx);
     ctx.paths.saveTo = ctx.paths.gameDir;
-    OpenLogOnRequest(ctx, arguments);
+    WriteStartupLog(ctx, arguments);
     EnumerateGameLanguages(ctx);
     ChooseStartLanguage(ctx);
     if (!StartSubsystems(ctx)) return false;

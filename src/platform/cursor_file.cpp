@@ -35,7 +35,7 @@ std::uint32_t GetBig32(const std::uint8_t* p) {
 }
 
 struct Entry {
-    int width = 0;   // as the directory gives it, 0 read as 256
+    int width = 0;  // as the directory gives it, 0 read as 256
     int height = 0;
     int hotX = 0;
     int hotY = 0;
@@ -76,8 +76,7 @@ bool DecodeDib(const std::uint8_t* data, std::size_t size, const Entry& entry, I
     const std::uint32_t coloursUsed = Get32(data + 32);
     if (width != entry.width || fullHeight != 2 * entry.height) return false;
     if (compression != 0) return false;  // only plain rows
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
-        return false;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return false;
 
     std::uint32_t paletteEntries = 0;
     if (bitCount <= 8) {

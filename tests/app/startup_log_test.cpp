@@ -301,6 +301,8 @@ TEST_F(StartupLogTest, ARunWhoseSoundFailsEndsTheLogWithIt) {
     std::ofstream(game / "TinselkinLanguages.tkn" / "en_GB.language", std::ios::binary)
         << "\xEF\xBB\xBF[LANGUAGE FILE]\r\ntLangFileNAME=English\r\n";
     // The user folder, should start-up look for one, stays inside the test's own.
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> dataHome = saved ? std::optional<std::string>(saved) : std::nullopt;
     ::setenv("XDG_DATA_HOME", data.string().c_str(), 1);
 
     HeadlessRuntime runtime;
@@ -308,7 +310,10 @@ TEST_F(StartupLogTest, ARunWhoseSoundFailsEndsTheLogWithIt) {
     run.paths.gameDir = game.string() + "/";
     runtime.failingSubsystems = {Subsystem::Sound};
     EXPECT_FALSE(StartGameIn(run, {"/LOG"}));
-    ::unsetenv("XDG_DATA_HOME");
+    if (dataHome)
+        ::setenv("XDG_DATA_HOME", dataHome->c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(runtime.releases, 1);
     EXPECT_EQ(run.log.file, nullptr);
 

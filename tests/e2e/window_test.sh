@@ -7,6 +7,9 @@
 #   window_test.sh play <tinselkin>        start a game from the menu, turn two cards, open the
 #                                          menu with a right click, continue, and quit through
 #                                          the quit prompt
+#   window_test.sh settings <tinselkin>    with a game in progress, switch the game screen from
+#                                          borderless to a window and back and change the language
+#                                          through the settings screen
 #   window_test.sh no-display <tinselkin>  without any display, SDL left to pick its video driver:
 #                                          a message, and a clean exit
 #   window_test.sh no-display-x11 <tinselkin>  the same with SDL told to use X
@@ -15,17 +18,22 @@
 # build tree stays untouched. Every process started here is ended on the way out.
 set -uo pipefail
 
-readonly kScreenW=1280
-readonly kScreenH=720
+# The virtual screen; the settings case uses a larger one so that a window fits inside it.
+kScreenW=1280
+kScreenH=720
+# The size of the game's screen now (the window's client area, or the whole screen).
+game_w=1280
+game_h=720
 readonly kTitle="Tinselkin 1.0.0.3 - Marrowbeck Interactive (www.marrowbeck.example)"
 readonly kWaitSeconds=20
 # The 680 x 640 menu panel sits centred: its top is at (720 - 640) / 2.
 readonly kMenuTop=40
 window=""
+box=""
 card_back=0
 
 usage() {
-    echo "usage: $0 window|play|no-display|no-display-x11 <path to tinselkin>" >&2
+    echo "usage: $0 window|play|settings|no-display|no-display-x11 <path to tinselkin>" >&2
     exit 2
 }
 
@@ -256,7 +264,7 @@ average() {
 # Whether the menu panel shows: its flat red at a point below the last menu item.
 panel_shown() {
     snap || return 1
-    [ "$(convert "$work/screen.png" -crop 1x1+640+$((kMenuTop + 600)) +repage \
+    [ "$(convert "$work/screen.png" -crop 1x1+$((game_w / 2))+$(( (game_h - 640) / 2 + 600 )) +repage \
         -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: 2>/dev/null)" = "191 4 0" ]
 }
 
@@ -317,6 +325,105 @@ test_play() {
     echo "PASS: played, continued, and quit through the prompt with exit code 0"
 }
 
+# Clicks a point of the game's screen given relative to the menu panel's top-left corner.
+click_menu() {
+    click $(( (game_w - 680) / 2 + $1 )) $(( (game_h - 640) / 2 + $2 ))
+}
+
+# Waits until the game's window (a reopened screen is a new window, found again by its title)
+# stands at "X Y WIDTH HEIGHT" = $1, leaving its id in $window and its box in $box.
+wait_for_window_box() {
+    local pattern
+    pattern="^$(printf '%s' "$kTitle" | sed 's/[][\\.^$*+?(){}|]/\\&/g')\$"
+    box=""
+    for _ in $(seq 50); do
+        window="$(xdo search --onlyvisible --limit 1 --name "$pattern")" && box="$(window_box)"
+        [ "$box" = "$1" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# Position and size of the window $window, as "X Y WIDTH HEIGHT".
+window_box() {
+    local g
+    g="$(xdo getwindowgeometry --shell "$window")" || return 1
+    eval "$g"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# From the main menu: the settings, the game-screen arrow ($1: 269 previous, 569 next), OK.
+switch_game_screen() {
+    click_menu 340 350  # Settings
+    wait_until panel_shown || fail "no settings screen"
+    click_menu $(( $1 + 10 )) 320
+    click_menu 110 560  # OK, at the left end of its text
+}
+
+test_settings() {
+    need Xvfb xdotool identify convert
+    kScreenW=1920
+    kScreenH=1080
+    game_w=1920
+    game_h=1080
+    copy_game
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    start_game_window
+    press space
+    press space
+    wait_until panel_shown || fail "no main menu after skipping the splashes"
+
+    click_menu 340 190  # Start
+    wait_until panel_hidden || fail "Start did not begin a game"
+    xdo mousemove --window "$window" 960 540 click 3 >/dev/null || fail "xdotool could not right-click"
+    wait_until panel_shown || fail "a right click did not open the menu"
+
+    # Borderless to a window: 1280 x 720, centred on the 1920 x 1080 screen.
+    switch_game_screen 269
+    game_w=1280
+    game_h=720
+    wait_for_window_box "320 180 1280 720" || fail "the window is at/size '$box', not a centred 1280x720 window"
+    xdo windowfocus --sync "$window" >/dev/null
+    wait_until panel_shown || fail "no main menu in the window"
+    local level
+    snap || fail "no screenshot in the window"
+    level="$(brightest 540 270 200 40)"
+    [ -n "$level" ] && [ "$level" -ge 250 ] || fail "the game in progress was lost with the switch (Continue is grey)"
+    echo "borderless to window: $box, the game still in progress"
+
+    # And back to borderless over the whole screen.
+    switch_game_screen 569
+    game_w=1920
+    game_h=1080
+    wait_for_window_box "0 0 1920 1080" || fail "the borderless window is at/size '$box', not the whole screen"
+    xdo windowfocus --sync "$window" >/dev/null
+    wait_until panel_shown || fail "no main menu in the borderless window"
+    echo "window to borderless: $box"
+
+    # Another language: the menu's first item is drawn in it.
+    snap || fail "no screenshot of the menu"
+    convert "$work/screen.png" -crop 500x80+710+370 +repage "$work/start-before.png"
+    click_menu 340 350  # Settings
+    wait_until panel_shown || fail "no settings screen"
+    click_menu 279 240  # language, previous
+    click_menu 110 560  # OK
+    wait_until panel_shown || fail "no main menu after the language changed"
+    snap || fail "no screenshot of the menu"
+    convert "$work/screen.png" -crop 500x80+710+370 +repage "$work/start-after.png"
+    local difference
+    difference="$(compare -metric AE "$work/start-before.png" "$work/start-after.png" null: 2>&1)"
+    [ "${difference%% *}" -gt 100 ] 2>/dev/null ||
+        fail "the menu's first item looks the same after changing the language ($difference pixels differ)"
+    echo "the menu speaks the new language ($difference pixels of its first item changed)"
+
+    press Escape
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Escape on the main menu"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+    echo "PASS: window, borderless and language switched through the settings, quit with exit code 0"
+}
+
 # $1: the video driver to name in SDL_VIDEODRIVER, or empty to leave the choice to SDL.
 test_no_display() {
     local driver="$1" label
@@ -346,6 +453,7 @@ test_no_display() {
 case "$kCase" in
     window) test_window ;;
     play) test_play ;;
+    settings) test_settings ;;
     no-display) test_no_display "" ;;
     no-display-x11) test_no_display x11 ;;
     *) usage ;;

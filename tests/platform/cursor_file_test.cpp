@@ -4,13 +4,12 @@
 #include "platform/cursor_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-
-#include <unistd.h>
 
 #include "content/game_screen.h"
 #include "core/frame_loop.h"
@@ -204,7 +203,7 @@ Bytes Png(const Image& picture, std::int64_t claimedW = -1, std::int64_t claimed
 }
 
 struct CursorImage {
-    int width;   // as written in the directory; 256 is written as 0
+    int width;  // as written in the directory; 256 is written as 0
     int height;
     int hotX;
     int hotY;
@@ -256,8 +255,13 @@ TEST(CursorFileTest, DecodesEveryImageKindToItsPixelsAndHotSpot) {
     const Image wide = Pattern(40, 2);  // wider than one 32-bit mask word
 
     // 24 bits: colour kept, the mask's see-through pixels get alpha 0 and every other 255.
-    Image masked24 = Picture(3, 2, {{10, 20, 30, 255}, {40, 50, 60, 0}, {70, 80, 90, 255},
-                                    {1, 2, 3, 0}, {4, 5, 6, 255}, {7, 8, 9, 255}});
+    Image masked24 = Picture(3, 2,
+                             {{10, 20, 30, 255},
+                              {40, 50, 60, 0},
+                              {70, 80, 90, 255},
+                              {1, 2, 3, 0},
+                              {4, 5, 6, 255},
+                              {7, 8, 9, 255}});
     // An old-style 32-bit picture with no alpha anywhere: the mask decides.
     const Image noAlpha = Opaque(Picture(2, 1, {{100, 110, 120, 255}, {130, 140, 150, 0}}));
     const std::vector<std::array<std::uint8_t, 3>> palette = {
@@ -265,11 +269,21 @@ TEST(CursorFileTest, DecodesEveryImageKindToItsPixelsAndHotSpot) {
     // Indexed: 3 x 2, palette indices and see-through pixels, top row first.
     const std::vector<int> idx = {1, 2, 3, 0, 1, 2};
     const std::vector<bool> hole = {false, false, true, false, false, false};
-    const Image indexed = Picture(3, 2, {{255, 255, 255, 255}, {200, 20, 40, 255}, {10, 180, 90, 0},
-                                         {0, 0, 0, 255}, {255, 255, 255, 255}, {200, 20, 40, 255}});
+    const Image indexed = Picture(3, 2,
+                                  {{255, 255, 255, 255},
+                                   {200, 20, 40, 255},
+                                   {10, 180, 90, 0},
+                                   {0, 0, 0, 255},
+                                   {255, 255, 255, 255},
+                                   {200, 20, 40, 255}});
     const std::vector<int> mono = {1, 0, 0, 1, 1, 0};
-    const Image monoPicture = Picture(3, 2, {{255, 255, 255, 255}, {0, 0, 0, 255}, {0, 0, 0, 0},
-                                             {255, 255, 255, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}});
+    const Image monoPicture = Picture(3, 2,
+                                      {{255, 255, 255, 255},
+                                       {0, 0, 0, 255},
+                                       {0, 0, 0, 0},
+                                       {255, 255, 255, 255},
+                                       {255, 255, 255, 255},
+                                       {0, 0, 0, 255}});
     const Image big = Pattern(48, 48);
     const Image small = Pattern(16, 16);
     const Image huge = Pattern(128, 128);
@@ -294,8 +308,8 @@ TEST(CursorFileTest, DecodesEveryImageKindToItsPixelsAndHotSpot) {
         {"8-bit palette", Cursor({{3, 2, 2, 1, DibIndexed(8, 3, 2, palette, idx, hole)}}), indexed, 2, 1},
         {"4-bit palette", Cursor({{3, 2, 0, 0, DibIndexed(4, 3, 2, palette, idx, hole)}}), indexed, 0, 0},
         {"1-bit palette",
-         Cursor({{3, 2, 1, 1, DibIndexed(1, 3, 2, {{0, 0, 0}, {255, 255, 255}}, mono, hole)}}),
-         monoPicture, 1, 1},
+         Cursor({{3, 2, 1, 1, DibIndexed(1, 3, 2, {{0, 0, 0}, {255, 255, 255}}, mono, hole)}}), monoPicture,
+         1, 1},
         {"PNG image", Cursor({{5, 3, 3, 2, Png(pattern)}}), pattern, 3, 2},
         {"PNG of 256, written as 0", Cursor({{256, 256, 255, 128, Png(side256)}}), side256, 255, 128},
         {"BMP of 256, written as 0", Cursor({{256, 256, 7, 9, Dib32(side256)}}), side256, 7, 9},
@@ -511,7 +525,8 @@ TEST(WindowCursorTest, OpeningAWindowLoadsTheCursorAndShowingItAppliesIt) {
         fs::create_directories(dir);
         if (c.file) {
             std::ofstream out(dir / "TinselkinCursor.tkn", std::ios::binary);
-            out.write(reinterpret_cast<const char*>(c.file->data()), static_cast<std::streamsize>(c.file->size()));
+            out.write(reinterpret_cast<const char*>(c.file->data()),
+                      static_cast<std::streamsize>(c.file->size()));
         }
         HeadlessRuntime rt;
         GameContext ctx{rt};
