@@ -59,41 +59,56 @@ std::vector<std::vector<Tap>> Taps(int sourceSize, int targetSize) {
 Image ResizeImage(const Image& source, int width, int height) {
     if (source.Empty() || width <= 0 || height <= 0) return {};
     if (width == source.width && height == source.height) return source;
-    const std::size_t sw = source.width, sh = source.height;
-    // Premultiplied, as floats, so the two passes lose nothing in between.
-    std::vector<float> premultiplied(sw * sh * 4);
-    for (std::size_t i = 0; i < sw * sh; ++i) {
-        const float a = source.rgba[i * 4 + 3] / 255.0f;
-        for (int c = 0; c < 3; ++c) premultiplied[i * 4 + c] = source.rgba[i * 4 + c] * a;
-        premultiplied[i * 4 + 3] = source.rgba[i * 4 + 3];
-    }
+    const std::size_t sw = source.width, sh = source.height, w4 = static_cast<std::size_t>(width) * 4;
+    // A picture without see-through pixels (every screen-sized one) needs no premultiplying.
+    bool opaque = true;
+    for (std::size_t i = 3; i < source.rgba.size() && opaque; i += 4) opaque = source.rgba[i] == 255;
+
+    // Across: each source row becomes a row of the new width, premultiplied, as floats so that
+    // the second pass loses nothing.
     const auto columns = Taps(source.width, width);
-    std::vector<float> wide(static_cast<std::size_t>(width) * sh * 4);
-    for (std::size_t y = 0; y < sh; ++y)
-        for (int x = 0; x < width; ++x)
-            for (const Tap& tap : columns[x])
-                for (int c = 0; c < 4; ++c)
-                    wide[(y * width + x) * 4 + c] += tap.weight * premultiplied[(y * sw + tap.index) * 4 + c];
-    const auto rows = Taps(source.height, height);
-    Image out;
-    out.width = width;
-    out.height = height;
-    out.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    std::vector<float> pixel(4);
-    for (int y = 0; y < height; ++y) {
+    std::vector<float> wide(w4 * sh);
+    for (std::size_t y = 0; y < sh; ++y) {
+        const std::uint8_t* row = &source.rgba[y * sw * 4];
+        float* out = &wide[y * w4];
         for (int x = 0; x < width; ++x) {
-            std::fill(pixel.begin(), pixel.end(), 0.0f);
-            for (const Tap& tap : rows[y])
-                for (int c = 0; c < 4; ++c)
-                    pixel[c] += tap.weight * wide[(static_cast<std::size_t>(tap.index) * width + x) * 4 + c];
-            const float a = std::clamp(pixel[3], 0.0f, 255.0f);
-            std::uint8_t* dst = &out.rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-            for (int c = 0; c < 3; ++c)
-                dst[c] = a > 0 ? static_cast<std::uint8_t>(std::clamp(pixel[c] * 255.0f / a + 0.5f, 0.0f, 255.0f)) : 0;
-            dst[3] = static_cast<std::uint8_t>(a + 0.5f);
+            float acc[4] = {0, 0, 0, 0};
+            for (const Tap& tap : columns[x]) {
+                const std::uint8_t* p = row + static_cast<std::size_t>(tap.index) * 4;
+                const float weight = opaque ? tap.weight : tap.weight * p[3] / 255.0f;
+                acc[0] += weight * p[0];
+                acc[1] += weight * p[1];
+                acc[2] += weight * p[2];
+                acc[3] += tap.weight * p[3];
+            }
+            std::copy_n(acc, 4, out + static_cast<std::size_t>(x) * 4);
         }
     }
-    return out;
+
+    // Down: each output row is a weighted sum of whole rows, which the compiler vectorises.
+    const auto rows = Taps(source.height, height);
+    Image result;
+    result.width = width;
+    result.height = height;
+    result.rgba.resize(w4 * height);
+    std::vector<float> line(w4);
+    for (int y = 0; y < height; ++y) {
+        std::fill(line.begin(), line.end(), 0.0f);
+        for (const Tap& tap : rows[y]) {
+            const float* from = &wide[static_cast<std::size_t>(tap.index) * w4];
+            const float weight = tap.weight;
+            for (std::size_t i = 0; i < w4; ++i) line[i] += weight * from[i];
+        }
+        std::uint8_t* dst = &result.rgba[static_cast<std::size_t>(y) * w4];
+        for (std::size_t i = 0; i < w4; i += 4) {
+            const float a = std::clamp(line[i + 3], 0.0f, 255.0f);
+            const float unpremultiply = opaque ? 1.0f : (a > 0 ? 255.0f / a : 0.0f);
+            for (int c = 0; c < 3; ++c)
+                dst[i + c] = static_cast<std::uint8_t>(std::clamp(line[i + c] * unpremultiply + 0.5f, 0.0f, 255.0f));
+            dst[i + 3] = static_cast<std::uint8_t>(a + 0.5f);
+        }
+    }
+    return result;
 }
 
 Image ResizeImageNearest(const Image& source, int width, int height) {

@@ -48,6 +48,7 @@ bool RebuildReopenedScreen(GameContext& ctx) {
     if (InWindowMode(ctx)) {
         rt.ShowWindow();
         rt.ActivateWindow();
+        rt.ApplyWindowCursor();
     }
     ComputeBoardGeometry(ctx.board, ctx.screenWidth, ctx.screenHeight);
     PlaceCards(ctx.board);
