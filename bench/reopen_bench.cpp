@@ -3,6 +3,9 @@
 // The game's real content is read from beside this program.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/startup.h"
 #include "core/game_context.h"
 #include "platform/sdl_runtime.h"
@@ -11,6 +14,13 @@
 namespace {
 
 void BM_ReopenScreen(benchmark::State& state) {
+    // A first run in a scratch user folder, so the window chosen here is the one used.
+    char home[] = "/tmp/tinselkin-bench-XXXXXX";
+    if (!mkdtemp(home)) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    setenv("XDG_DATA_HOME", home, 1);
     tk::SdlRuntime runtime;
     tk::GameContext ctx(runtime);
     ctx.current.gameScreen = tk::kWindowed;
@@ -33,6 +43,7 @@ void BM_ReopenScreen(benchmark::State& state) {
         }
     }
     runtime.Release();
+    std::filesystem::remove_all(home);
 }
 
 BENCHMARK(BM_ReopenScreen)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -21,6 +21,8 @@ Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&
 xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
+# A first run in a scratch home: the player's own preferences stay untouched.
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
 export SDL_AUDIODRIVER=dummy
 
 for run in $(seq "$runs"); do

@@ -39,7 +39,9 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 void Require(bool condition) {
     if (!condition) std::abort();

@@ -1,6 +1,8 @@
 #include "app/startup.h"
 
 #include "app/build_info.h"
+#include "app/directories.h"
+#include "app/preferences.h"
 #include "app/shutdown.h"
 #include "app/startup_log.h"
 #include "content/asset_loading.h"
@@ -41,10 +43,11 @@ bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments) {
 }
 
 bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
-    ctx.pending = ctx.current;
     FillBoard(ctx.board);
     LoadMenuFonts(ctx);
-    ctx.paths.saveTo = ctx.paths.gameDir;
+    SettleDirectoriesAndPreferences(ctx);
+    ctx.pending = ctx.current;
+    ctx.savePreferences = SavePreferences;
     WriteStartupLog(ctx, arguments);
     EnumerateGameLanguages(ctx);
     ChooseStartLanguage(ctx);

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "app/preferences.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 #include "support/test_archive.h"
@@ -27,6 +28,8 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         testing::WriteStoredArchive((dir / "TinselkinData.tkn").string(), testing::GameAssets());
+        // Preferences beside the game win, so nothing outside this folder is read or made.
+        ASSERT_TRUE(WriteSettingsFile(dir.string() + "/", Settings{}));
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string GameDir() const { return dir.string() + "/"; }

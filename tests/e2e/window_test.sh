@@ -44,6 +44,11 @@ readonly kGameSource="$2"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tinselkin-e2e.XXXXXX")" || exit 1
 readonly work
+# The game keeps its preferences in the user's folder: here a scratch home, a first run each time.
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
+mkdir -p "$HOME"
+# Without preferences beside it the game writes there: preferences, screenshots, its log.
+readonly save_dir="$XDG_DATA_HOME/Quillmoth game studio/Tinselkin"
 game_pid=""
 xvfb_pid=""
 
@@ -192,7 +197,7 @@ test_window() {
     local deadline=$((SECONDS + kWaitSeconds)) shots=() size=""
     while :; do
         shopt -s nullglob
-        shots=("$work/game/Tinselkin "*.png)
+        shots=("$save_dir/Tinselkin "*.png)
         shopt -u nullglob
         # A file still being written does not identify yet; wait until it is whole.
         if [ ${#shots[@]} -ge 1 ]; then
@@ -220,9 +225,12 @@ test_window() {
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
 
     shopt -s nullglob
-    shots=("$work/game/Tinselkin "*.png)
+    shots=("$save_dir/Tinselkin "*.png)
     shopt -u nullglob
     [ ${#shots[@]} -eq 1 ] || fail "${#shots[@]} screenshots after quitting, not 1"
+    # A first run keeps its settings in the user folder it made.
+    grep -q "GameScreen" "$save_dir/Tinselkin.prefs" 2>/dev/null ||
+        fail "no preferences written to '$save_dir' at quit"
     local extra
     extra="$(files_beside_game "$name")"
     [ -z "$extra" ] || fail "the game left files it was not asked for: $extra"
@@ -238,11 +246,11 @@ click() {
 # The screen as the game shows it, through its own screenshot key, into $work/screen.png.
 # (Reading the X screen from outside would grab the pointer and upset the game's clicks.)
 snap() {
-    rm -f "$work/game/Tinselkin "*.png
+    rm -f "$save_dir/Tinselkin "*.png
     xdo key s >/dev/null || return 1
     local deadline=$((SECONDS + kWaitSeconds)) shots
     while :; do
-        shots=("$work/game/Tinselkin "*.png)
+        shots=("$save_dir/Tinselkin "*.png)
         [ -f "${shots[0]}" ] && identify "${shots[0]}" >/dev/null 2>&1 && break
         [ $SECONDS -ge $deadline ] && return 1
         sleep 0.1

@@ -14,6 +14,8 @@
 #include "platform/png_codec.h"
 #include "platform/sdl_runtime.h"
 
+#include <cstdlib>
+
 namespace tk {
 namespace {
 
@@ -23,8 +25,18 @@ class SdlStartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(dir.path().empty());
+        ASSERT_FALSE(home.path().empty());
+        // A first run: the game settles its user folder, and saves there at quit, in a scratch home.
+        saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+        ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
         ctx.current.gameScreen = kWindowed;
         ctx.current.screenMode = "640x360";
+    }
+    void TearDown() override {
+        if (saved.empty())
+            ::unsetenv("XDG_DATA_HOME");
+        else
+            ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     }
 
     // Starts the game with the studio splash in one colour and runs a few passes.
@@ -53,6 +65,8 @@ protected:
     SdlRuntime rt;
     GameContext ctx{rt};
     integration::ScratchDir dir;
+    integration::ScratchDir home;
+    std::string saved;
 };
 
 TEST_F(SdlStartupTest, WindowedGameRunsAndSavesAScreenshotOfTheFrame) {

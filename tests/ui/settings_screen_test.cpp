@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "app/preferences.h"
 #include "app/startup.h"
 #include "content/game_screen.h"
 #include "core/frame_loop.h"
@@ -47,7 +48,8 @@ protected:
         Language("en_GB", "English", "Start");
         rt.displayModes = {{1024, 768}, {1280, 720}, {1920, 1080}};
         ctx.paths.gameDir = dir.string() + "/";
-        ctx.current = {"en_GB", 1, kWindowed, "1280x720"};
+        // The settings the game starts with, from its own folder.
+        ASSERT_TRUE(WriteSettingsFile(ctx.paths.gameDir, Settings{"en_GB", 1, kWindowed, "1280x720"}));
         ctx.random.Seed(4);
         ASSERT_TRUE(CreateLogFile(ctx.log, (dir / "log.txt").string(), "Tinselkin"));
         EnableLogging(ctx.log);

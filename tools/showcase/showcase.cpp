@@ -4,6 +4,8 @@
 // Without the window argument the game opens as it would for a player (borderless, desktop size).
 // It reads its data files beside itself, like the game.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tinselkin-showcase OUTPUT_DIR [window WIDTHxHEIGHT]\n");
         return 2;
     }
+    // A first run in a scratch user folder: the player's own preferences are neither read nor
+    // overwritten, and the screen chosen here is the one used.
+    char home[] = "/tmp/tinselkin-showcase-XXXXXX";
+    if (!mkdtemp(home)) return 1;
+    setenv("XDG_DATA_HOME", home, 1);
     tk::SdlRuntime runtime;
     tk::GameContext ctx(runtime);
     ctx.random.Seed(2026);
@@ -118,5 +125,6 @@ int main(int argc, char** argv) {
     show.Shot("9-well-done");
     ctx.loop.quitRequested = true;
     tk::RunPass(ctx);
+    std::filesystem::remove_all(home);
     return 0;
 }
