@@ -10,6 +10,9 @@
 #   window_test.sh settings <tinselkin>    with a game in progress, switch the game screen from
 #                                          borderless to a window and back and change the language
 #                                          through the settings screen
+#   window_test.sh startup <tinselkin>     a first run with /LOG (user folder, log, preferences),
+#                                          preferences beside the game naming another language,
+#                                          and a missing data archive
 #   window_test.sh no-display <tinselkin>  without any display, SDL left to pick its video driver:
 #                                          a message, and a clean exit
 #   window_test.sh no-display-x11 <tinselkin>  the same with SDL told to use X
@@ -33,7 +36,7 @@ box=""
 card_back=0
 
 usage() {
-    echo "usage: $0 window|play|settings|no-display|no-display-x11 <path to tinselkin>" >&2
+    echo "usage: $0 window|play|settings|startup|no-display|no-display-x11 <path to tinselkin>" >&2
     exit 2
 }
 
@@ -49,6 +52,8 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$HOME"
 # Without preferences beside it the game writes there: preferences, screenshots, its log.
 readonly save_dir="$XDG_DATA_HOME/Quillmoth game studio/Tinselkin"
+# Where the game's screenshots land: the user folder, or beside the game when its preferences are.
+shot_dir="$save_dir"
 game_pid=""
 xvfb_pid=""
 
@@ -162,7 +167,7 @@ press() {
 # Starts the game, finds its window by the exact title (checking it covers the desktop) and
 # focuses it; the window's id is left in $window.
 start_game_window() {
-    (cd "$work/game" && exec ./tinselkin) >"$work/game.out" 2>"$work/game.err" &
+    (cd "$work/game" && exec ./tinselkin "$@") >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
 
     # The exact title, as a whole: every character that means something in a regex escaped.
@@ -246,11 +251,11 @@ click() {
 # The screen as the game shows it, through its own screenshot key, into $work/screen.png.
 # (Reading the X screen from outside would grab the pointer and upset the game's clicks.)
 snap() {
-    rm -f "$save_dir/Tinselkin "*.png
+    rm -f "$shot_dir/Tinselkin "*.png
     xdo key s >/dev/null || return 1
     local deadline=$((SECONDS + kWaitSeconds)) shots
     while :; do
-        shots=("$save_dir/Tinselkin "*.png)
+        shots=("$shot_dir/Tinselkin "*.png)
         [ -f "${shots[0]}" ] && identify "${shots[0]}" >/dev/null 2>&1 && break
         [ $SECONDS -ge $deadline ] && return 1
         sleep 0.1
@@ -432,6 +437,84 @@ test_settings() {
     echo "PASS: window, borderless and language switched through the settings, quit with exit code 0"
 }
 
+# Quits from the main menu once it shows; the game must end with exit code 0.
+quit_from_menu() {
+    press space
+    press space
+    wait_until panel_shown || fail "no main menu"
+    press Escape
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Escape on the main menu"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+}
+
+test_startup() {
+    need Xvfb xdotool identify convert compare xwininfo
+    copy_game
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+
+    # A first run with "/LOG": the user folder is made, the log and the preferences land in it.
+    start_game_window /LOG
+    snap || fail "no screenshot"
+    quit_from_menu
+    local logs=("$save_dir/Log "*.log)
+    [ -f "${logs[0]}" ] || fail "no log in '$save_dir' after a run with /LOG"
+    local headings
+    headings="$(grep -a '^\[' "${logs[0]}" | tr -d '\r' | tr '\n' ' ')"
+    [ "$headings" = "[SYSTEM DETAILS] [GAME DETAILS] [CODE SUBSYSTEMS] [PATHS] [INITIAL SETTINGS] \
+[AVAILABLE LANGUAGES] [STARTING GAME] " ] || fail "the log's sections are: $headings"
+    for label in "InitSprite:" "InitSound:" "Opening screen (Borderless):" "Load asset (music.ogg):" \
+        "Load asset left off.png:" "Load language (en_GB):"; do
+        grep -aqF "$label"$'\t\t' "${logs[0]}" || fail "no '$label' line in the log"
+    done
+    [ "$(head -c 9 "${logs[0]}")" = "Tinselkin" ] || fail "the log does not start with its header"
+    grep -q "GameScreen" "$save_dir/Tinselkin.prefs" || fail "no preferences in '$save_dir' at quit"
+    echo "first run: user folder made, log sections in order, preferences saved there"
+
+    # Preferences beside the game win: German texts, and the file is written there again at quit.
+    convert "$work/screen.png" -crop 500x80+390+190 +repage "$work/english.png"
+    printf '\xEF\xBB\xBF[Settings]\r\nLanguage=de_DE\r\n' >"$work/game/Tinselkin.prefs"
+    rm -f "$save_dir/Tinselkin.prefs"
+    shot_dir="$work/game"
+    start_game_window
+    press space
+    press space
+    wait_until panel_shown || fail "no main menu with German preferences"
+    convert "$work/screen.png" -crop 500x80+390+190 +repage "$work/german.png"
+    local difference
+    difference="$(compare -metric AE "$work/english.png" "$work/german.png" null: 2>&1)"
+    [ "${difference%% *}" -gt 100 ] 2>/dev/null || fail "the menu looks the same in German ($difference pixels differ)"
+    press Escape
+    wait_for_game_exit || fail "the game still runs after Escape"
+    grep -q "Language = de_DE" "$work/game/Tinselkin.prefs" || fail "the preferences beside the game were not rewritten"
+    grep -q "GameScreen = 2" "$work/game/Tinselkin.prefs" || fail "the rewritten preferences lack GameScreen"
+    [ ! -e "$save_dir/Tinselkin.prefs" ] || fail "preferences were written to the user folder as well"
+    echo "preferences beside the game: German menu ($difference pixels differ), rewritten there at quit"
+
+    # Without its data archive the game stops with the asset message and saves nothing.
+    rm "$work/game/TinselkinData.tkn" "$work/game/Tinselkin.prefs"
+    (cd "$work/game" && exec ./tinselkin) >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    # The message box waits for its OK, as a player would give it.
+    # (It has no window class, so it is found by its title in the window tree.)
+    local box_window="" deadline=$((SECONDS + kWaitSeconds))
+    until [ -n "$box_window" ]; do
+        box_window="$(xwininfo -root -tree | grep '"Tinselkin::' | awk '{print $1}' | head -n1)"
+        [ $SECONDS -ge $deadline ] && fail "no message box about the missing data archive"
+        sleep 0.2
+    done
+    xdo windowfocus --sync "$box_window" >/dev/null
+    sleep 0.3
+    press Return
+    wait_for_game_exit || fail "without its data archive the game still runs after ${kWaitSeconds}s"
+    [ "$game_status" -eq 0 ] || fail "without its data archive the game exited with $game_status, not 0"
+    grep -q "Tinselkin::" "$work/game.err" || fail "without its data archive the game said nothing"
+    [ ! -e "$save_dir/Tinselkin.prefs" ] && [ ! -e "$work/game/Tinselkin.prefs" ] ||
+        fail "preferences were saved after the asset error"
+    echo "PASS: first run, log, preferences beside the game, and the asset error"
+}
+
 # $1: the video driver to name in SDL_VIDEODRIVER, or empty to leave the choice to SDL.
 test_no_display() {
     local driver="$1" label
@@ -462,6 +545,7 @@ case "$kCase" in
     window) test_window ;;
     play) test_play ;;
     settings) test_settings ;;
+    startup) test_startup ;;
     no-display) test_no_display "" ;;
     no-display-x11) test_no_display x11 ;;
     *) usage ;;
