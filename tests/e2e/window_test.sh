@@ -434,7 +434,12 @@ test_settings() {
     press Escape
     wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Escape on the main menu"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
-    echo "PASS: window, borderless and language switched through the settings, quit with exit code 0"
+    # The applied settings are what the game saved at quit.
+    local prefs="$save_dir/Tinselkin.prefs"
+    grep -q "GameScreen = 2" "$prefs" || fail "the saved preferences do not name the borderless window"
+    grep -q "Language = " "$prefs" && ! grep -q "Language = en_GB" "$prefs" ||
+        fail "the saved preferences do not name the new language"
+    echo "PASS: window, borderless and language switched through the settings and saved at quit"
 }
 
 # Quits from the main menu once it shows; the game must end with exit code 0.
