@@ -29,6 +29,9 @@ game_w=1280
 game_h=720
 readonly kTitle="Tinselkin 1.0.0.3 - Marrowbeck Interactive (www.marrowbeck.example)"
 readonly kWaitSeconds=20
+# The exact title, as a whole: every character that means something in a regex escaped.
+kTitlePattern="^$(printf '%s' "$kTitle" | sed 's/[][\\.^$*+?(){}|]/\\&/g')\$"
+readonly kTitlePattern
 # The 680 x 640 menu panel sits centred: its top is at (720 - 640) / 2.
 readonly kMenuTop=40
 window=""
@@ -171,9 +174,7 @@ start_game_window() {
     game_pid=$!
 
     # The exact title, as a whole: every character that means something in a regex escaped.
-    local pattern
-    pattern="^$(printf '%s' "$kTitle" | sed 's/[][\\.^$*+?(){}|]/\\&/g')\$"
-    window="$(xdo search --sync --onlyvisible --limit 1 --name "$pattern")" ||
+    window="$(xdo search --sync --onlyvisible --limit 1 --name "$kTitlePattern")" ||
         fail "no visible window titled '$kTitle' within ${kWaitSeconds}s"
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended while its window was being looked for"
     [ "$(xdo getwindowname "$window")" = "$kTitle" ] || fail "window $window has another title"
@@ -294,8 +295,8 @@ wait_until() {
 panel_hidden() { ! panel_shown; }
 card_turned() { snap && [ "$(average 170 20 10 80)" -gt $((card_back + 60)) ]; }
 
-test_play() {
-    need Xvfb xdotool identify convert
+# Starts the game in its own virtual display and skips both splashes into the main menu.
+start_at_main_menu() {
     copy_game
     start_xvfb
     unset SDL_VIDEODRIVER
@@ -304,6 +305,11 @@ test_play() {
     press space
     press space
     wait_until panel_shown || fail "no main menu after skipping the splashes"
+}
+
+test_play() {
+    need Xvfb xdotool identify convert
+    start_at_main_menu
 
     # Before any game, Continue is grey: nothing in its row is white. (The last snap shows it.)
     local row_x=540 row_w=200 continue_y=$((kMenuTop + 250)) level
@@ -346,11 +352,9 @@ click_menu() {
 # Waits until the game's window (a reopened screen is a new window, found again by its title)
 # stands at "X Y WIDTH HEIGHT" = $1, leaving its id in $window and its box in $box.
 wait_for_window_box() {
-    local pattern
-    pattern="^$(printf '%s' "$kTitle" | sed 's/[][\\.^$*+?(){}|]/\\&/g')\$"
     box=""
     for _ in $(seq 50); do
-        window="$(xdo search --onlyvisible --limit 1 --name "$pattern")" && box="$(window_box)"
+        window="$(xdo search --onlyvisible --limit 1 --name "$kTitlePattern")" && box="$(window_box)"
         [ "$box" = "$1" ] && return 0
         sleep 0.2
     done
@@ -379,14 +383,7 @@ test_settings() {
     kScreenH=1080
     game_w=1920
     game_h=1080
-    copy_game
-    start_xvfb
-    unset SDL_VIDEODRIVER
-    export SDL_AUDIODRIVER=dummy
-    start_game_window
-    press space
-    press space
-    wait_until panel_shown || fail "no main menu after skipping the splashes"
+    start_at_main_menu
 
     click_menu 340 190  # Start
     wait_until panel_hidden || fail "Start did not begin a game"
