@@ -1,7 +1,5 @@
 #include "ui/main_menu.h"
 
-#include "content/game_screen.h"
-#include "content/language_pack.h"
 #include "core/card_board.h"
 #include "core/frame_loop.h"
 #include "core/sprite_slot.h"
@@ -79,15 +77,7 @@ void WellDoneClick(GameContext& ctx) {
 }
 
 void EnterSettings(GameContext& ctx) {
-    const Settings& current = ctx.current;
-    Settings& pending = ctx.pending;
-    pending.language = current.language;
-    pending.music = current.music;
-    pending.gameScreen = current.gameScreen;
-    pending.screenMode = current.screenMode;
-    pending.languageRow = LanguageIndex(ctx.languages, current.language);
-    pending.screenModeRow = ScreenModeIndex(ctx.screenModes, current.screenMode);
-    ShowPendingRows(ctx);
+    PendFromCurrent(ctx);
     ctx.loop.state = GameState::Settings;
 }
 

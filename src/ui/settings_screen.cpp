@@ -58,6 +58,14 @@ bool RebuildReopenedScreen(GameContext& ctx) {
 
 }  // namespace
 
+void PendFromCurrent(GameContext& ctx) {
+    Settings& pending = ctx.pending;
+    pending = ctx.current;
+    pending.languageRow = LanguageIndex(ctx.languages, pending.language);
+    pending.screenModeRow = ScreenModeIndex(ctx.screenModes, pending.screenMode);
+    ShowPendingRows(ctx);
+}
+
 void ShowPendingRows(GameContext& ctx) {
     const Settings& pending = ctx.pending;
     ShowListRow(ctx, kSlotLanguageRow, pending.languageRow);
@@ -73,10 +81,7 @@ bool SettingsClick(GameContext& ctx, int x, int y) {
         return true;
     }
     if (Hit(ctx, kHitSettingsCancel, x, y, kSettingsButtonHeight)) {
-        pending = ctx.current;
-        pending.languageRow = LanguageIndex(ctx.languages, pending.language);
-        pending.screenModeRow = ScreenModeIndex(ctx.screenModes, pending.screenMode);
-        ShowPendingRows(ctx);
+        PendFromCurrent(ctx);
         ctx.loop.state = GameState::MainMenu;
         WaitInFullScreen(ctx);
     }

@@ -16,5 +16,7 @@ void ApplySettings(GameContext& ctx);
 
 // The option rows shown at the pending values.
 void ShowPendingRows(GameContext& ctx);
+// The pending settings made equal to those in force, with their rows shown.
+void PendFromCurrent(GameContext& ctx);
 
 }  // namespace tk
