@@ -22,6 +22,12 @@ void WriteU64(std::uint64_t v, std::uint8_t* p) {
     for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+std::uint32_t Load32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 std::uint64_t Load64(const std::uint8_t* p) {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
@@ -150,18 +156,16 @@ namespace {
 constexpr std::uint32_t kNil = 0xFFFFFFFFu;
 constexpr int kHashBits = 17;
 constexpr std::size_t kMinMatch = 4;
-// A match this long is taken outright and the positions it covers are not searched, only put
-// in the tree. Shorter limits lose more than they save: on the JSON tables, taking 64-byte
-// matches outright costs over 1% of the output.
+// The last positions of a block are too close to its end for the eight-byte loads of a search.
+constexpr std::size_t kSearchMargin = 8;
+// Lengths up to this are offered one by one; a longer match is offered at this length and at
+// its full length, so a run of a thousand zeros costs a thousand steps, not a million.
 constexpr std::size_t kNiceLength = 128;
-// How many tree nodes one search visits at most: 12 keeps within 0.7% of a 32-node search
-// at a third more speed.
-constexpr int kSearchDepth = 12;
-// Every length up to this is offered from each match; beyond it only the match's longest, since
-// ending a long match early to start another rarely pays and offering each length is most of the
-// parse's work on repetitive data.
-constexpr std::size_t kAllLengthsUpTo = 8;
+// How many earlier positions of the same hash one search looks at. Each step of 8 costs about
+// a tenth more time and saves about 0.15% of the output on the test corpus.
+constexpr int kSearchDepth = 24;
 constexpr std::uint32_t kLiteralBits = 9;
+constexpr std::uint32_t kUnreached = 0xFFFFFFFFu;
 
 std::uint32_t Hash4(const std::uint8_t* p) {
     std::uint32_t v;
@@ -199,17 +203,6 @@ struct Match {
     std::uint32_t len;
     std::uint32_t distance;
 };
-
-// The cheapest way found to reach a position: the step that arrives there (len 1: a literal).
-struct Arrival {
-    std::uint32_t bits;
-    std::uint32_t len;
-    std::uint32_t distance;
-};
-
-void Offer(Arrival& a, std::uint32_t bits, std::size_t len, std::uint32_t distance) {
-    if (bits < a.bits) a = {bits, static_cast<std::uint32_t>(len), distance};
-}
 
 class BitWriter {
 public:
@@ -258,55 +251,48 @@ private:
 }  // namespace
 
 struct BlockEncoder::Tables {
-    std::vector<std::uint32_t> head;
-    std::vector<std::uint32_t> tree;  // two children per position: smaller, larger
-    std::vector<Arrival> arrivals;
+    std::vector<std::uint32_t> head;  // the latest position of each hash
+    std::vector<std::uint32_t> prev;  // the position before it with the same hash
+    std::vector<std::uint32_t> cost;  // bits of the cheapest way found to each position
+    std::vector<Match> via;           // the step that arrives there that way (len 1: a literal)
     std::vector<Match> steps;
 
-    // Searches the binary tree of earlier positions for matches at `pos` and puts `pos` in as the
-    // new root. Matches come out with growing lengths (and distances); at most `limit` long.
-    template <bool kReport>
-    std::size_t Search(const std::uint8_t* data, std::uint32_t pos, std::size_t limit, int depth,
-                       Match* found) {
+    void Insert(const std::uint8_t* data, std::uint32_t pos) {
+        const std::uint32_t h = Hash4(data + pos);
+        prev[pos] = head[h];
+        head[h] = pos;
+    }
+
+    // Puts `pos` in its chain and walks the earlier positions of the chain, nearest first. Matches
+    // come out with growing lengths (and distances); at most `limit` long.
+    std::size_t Search(const std::uint8_t* data, std::uint32_t pos, std::size_t limit, Match* found) {
         const std::uint32_t h = Hash4(data + pos);
         std::uint32_t cur = head[h];
+        prev[pos] = cur;
         head[h] = pos;
-        std::uint32_t* smaller = &tree[2 * pos];
-        std::uint32_t* larger = &tree[2 * pos + 1];
-        std::size_t smallerLen = 0;
-        std::size_t largerLen = 0;
+        const std::uint8_t* const p = data + pos;
+        const std::uint32_t first = Load32(p);
         std::size_t best = kMinMatch - 1;
         std::size_t count = 0;
-        const std::uint8_t* const p = data + pos;
-        for (; cur != kNil && depth > 0; --depth) {
+        for (int depth = kSearchDepth; cur != kNil && depth > 0; --depth, cur = prev[cur]) {
             const std::uint8_t* const q = data + cur;
-            std::size_t len = std::min(smallerLen, largerLen);
-            if (q[len] == p[len]) {
-                len = Extend(q, p, len + 1, limit);
-                if (kReport && len > best) {
-                    best = len;
-                    found[count++] = {static_cast<std::uint32_t>(len), pos - cur};
-                }
-                if (len >= limit) {
-                    // The same string as far as we look: the old node's subtrees become ours.
-                    *smaller = tree[2 * cur];
-                    *larger = tree[2 * cur + 1];
-                    return count;
-                }
+            // Only a match longer than the best so far is any use: its byte at `best` must agree.
+            if (q[best] != p[best] || Load32(q) != first) continue;
+            const std::size_t len = Extend(q, p, kMinMatch, limit);
+            if (len > best) {
+                best = len;
+                found[count++] = {static_cast<std::uint32_t>(len), pos - cur};
+                if (len >= limit) break;
             }
-            // Which way to go is a coin toss to the branch predictor, so it is picked without branches.
-            const bool less = q[len] < p[len];
-            *(less ? smaller : larger) = cur;
-            std::uint32_t* const child = &tree[2 * cur + (less ? 1 : 0)];
-            smaller = less ? child : smaller;
-            larger = less ? larger : child;
-            smallerLen = less ? len : smallerLen;
-            largerLen = less ? largerLen : len;
-            cur = *child;
         }
-        *smaller = kNil;
-        *larger = kNil;
         return count;
+    }
+
+    void Offer(std::uint32_t to, std::uint32_t bits, std::size_t len, std::uint32_t distance) {
+        if (bits < cost[to]) {
+            cost[to] = bits;
+            via[to] = {static_cast<std::uint32_t>(len), distance};
+        }
     }
 };
 
@@ -317,47 +303,60 @@ std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, 
     Tables& t = *tables_;
     const std::uint32_t n = static_cast<std::uint32_t>(size);
     t.head.assign(std::size_t{1} << kHashBits, kNil);
-    t.tree.resize(2 * std::size_t{n});
-    t.arrivals.assign(std::size_t{n} + 1, Arrival{0xFFFFFFFFu, 0, 0});
-    t.arrivals[1].bits = 0;
+    t.prev.resize(std::size_t{n});
+    t.cost.assign(std::size_t{n} + 1, kUnreached);
+    t.via.resize(std::size_t{n} + 1);
+    t.cost[1] = 0;  // the first byte is always a literal and costs nothing to flag
 
-    // Forward pass: from each reachable position, offer a literal and every match length.
-    Match found[kSearchDepth + 1];
-    std::uint32_t skipUntil = 0;
-    if (n >= kMinMatch) t.Search<false>(in, 0, std::min<std::size_t>(kNiceLength, n), kSearchDepth, found);
+    // Forward pass: from each position worth it, offer a literal and every match length found.
+    Match found[kSearchDepth];
+    std::uint32_t runDistance = 0;  // the last match followed past kNiceLength, and its end
+    std::uint32_t runEnd = 0;
+    if (n >= kSearchMargin) t.Insert(in, 0);
     for (std::uint32_t pos = 1; pos < n; ++pos) {
-        const std::size_t limit = std::min<std::size_t>(kNiceLength, n - pos);
-        if (pos < skipUntil) {
-            if (limit >= kMinMatch) t.Search<false>(in, pos, limit, kSearchDepth, found);
+        const std::uint32_t here = t.cost[pos];
+        const std::uint32_t next = t.cost[pos + 1];
+        if (n - pos < kSearchMargin) {
+            if (here != kUnreached) t.Offer(pos + 1, here + kLiteralBits, 1, 0);
             continue;
         }
-        // The next search starts at a bucket of the hash table that is rarely in the cache yet.
-        if (limit > kMinMatch) __builtin_prefetch(&t.head[Hash4(in + pos + 1)]);
-        const std::uint32_t here = t.arrivals[pos].bits;
-        Arrival& next = t.arrivals[pos + 1];
-        if (here + kLiteralBits < next.bits) next = {here + kLiteralBits, 1, 0};
-        if (limit < kMinMatch) continue;
+        if (next <= here) {
+            // Every match from here of five bytes or more is, one byte on, a match to the same end
+            // for no more bits from a cheaper start; that search finds it. Only a match of exactly
+            // four bytes has no such stand-in, so the nearest candidate is checked for one.
+            const std::uint32_t h = Hash4(in + pos);
+            const std::uint32_t cur = t.head[h];
+            t.prev[pos] = cur;
+            t.head[h] = pos;
+            if (here != kUnreached && cur != kNil && Load32(in + cur) == Load32(in + pos) &&
+                in[cur + kMinMatch] != in[pos + kMinMatch]) {
+                const std::uint32_t distance = pos - cur;
+                t.Offer(pos + kMinMatch, here + MatchBits(kMinMatch, distance), kMinMatch, distance);
+            }
+            continue;
+        }
+        t.Offer(pos + 1, here + kLiteralBits, 1, 0);
 
-        const std::size_t count = t.Search<true>(in, pos, limit, kSearchDepth, found);
+        const std::size_t count = t.Search(in, pos, std::min<std::size_t>(kNiceLength, n - pos), found);
         std::size_t shorter = kMinMatch - 1;
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint32_t distance = found[i].distance;
-            std::size_t longest = found[i].len;
-            if (longest >= kNiceLength) {
-                // Long enough to take as it is: offer its full length, then skip over it.
-                const std::size_t full = Extend(in + pos - distance, in + pos, longest, n - pos);
-                skipUntil = pos + static_cast<std::uint32_t>(full);
-                Offer(t.arrivals[skipUntil], here + MatchBits(full, distance), full, distance);
-                longest = kNiceLength - 1;
+            const std::uint32_t start = here + DistanceBits(distance);
+            const std::size_t longest = found[i].len;
+            // The length's bits grow by two at every power of two of len - 2.
+            for (std::size_t len = shorter + 1; len <= longest;) {
+                const std::size_t classEnd = std::min(longest, (std::bit_floor(len - 2) << 1) + 1);
+                const std::uint32_t bits = start + GammaBits(len - 2);
+                for (; len <= classEnd; ++len) t.Offer(pos + static_cast<std::uint32_t>(len), bits, len, distance);
             }
-            const std::uint32_t distanceBits = DistanceBits(distance);
-            const std::size_t upTo = std::min(longest, kAllLengthsUpTo);
-            for (std::size_t len = shorter + 1; len <= upTo; ++len) {
-                Offer(t.arrivals[pos + len], here + distanceBits + GammaBits(len - 2), len, distance);
-            }
-            if (longest > std::max(upTo, shorter)) {
-                Offer(t.arrivals[pos + longest], here + distanceBits + GammaBits(longest - 2), longest,
-                      distance);
+            if (longest == kNiceLength) {
+                // A long run is found again every kNiceLength bytes; where it ends is known once.
+                if (distance != runDistance || pos + longest > runEnd) {
+                    runDistance = distance;
+                    runEnd = pos + static_cast<std::uint32_t>(Extend(in + pos - distance, in + pos, longest, n - pos));
+                }
+                const std::size_t full = runEnd - pos;
+                if (full > longest) t.Offer(runEnd, here + MatchBits(full, distance), full, distance);
             }
             shorter = longest;
         }
@@ -366,9 +365,9 @@ std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, 
     // Walk back from the end for the chosen steps, then write them in order.
     t.steps.clear();
     for (std::uint32_t pos = n; pos > 1;) {
-        const Arrival& a = t.arrivals[pos];
-        t.steps.push_back({a.len, a.distance});
-        pos -= a.len;
+        const Match& step = t.via[pos];
+        t.steps.push_back(step);
+        pos -= step.len;
     }
     BitWriter writer(out);
     writer.Byte(in[0]);

@@ -4,9 +4,11 @@
 // read. Inside a block, a 16-bit tag word supplies flag and length bits (most significant first)
 // and is read only when a bit is needed, so tag words sit between the literal and offset bytes.
 //
-// The decoder checks every read and write against its buffers. The encoder finds matches with a
-// binary tree per block and picks the parse of fewest bits over the matches it finds: every literal
-// and match has a fixed price in bits here, so a parse's cost is known exactly while parsing.
+// The decoder checks every read and write against its buffers. The encoder picks the parse of
+// fewest bits over the matches it finds: every literal and match has a fixed price in bits here,
+// so a parse's cost is known exactly while parsing. Matches come from hash chains, and a position
+// is searched only when the cheapest way to it is cheaper than the way to the next position;
+// otherwise whatever a match from it could reach, a match from the next position reaches too.
 #pragma once
 
 #include <cstddef>

@@ -204,6 +204,11 @@ TEST(BlockEncoder, RoundTripsGeneratedData) {
         const std::string w = words[rng() % 8];
         prose.insert(prose.end(), w.begin(), w.end());
     }
+    // A nine-byte pattern with every 5000th byte changed: runs far longer than any one search
+    // looks, each ending where the next begins.
+    Bytes pattern(600000);
+    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>("abcabcabd"[i % 9]);
+    for (std::size_t i = 4999; i < pattern.size(); i += 5000) pattern[i] = 'x';
     struct Case {
         const char* what;
         Bytes data;
@@ -217,6 +222,7 @@ TEST(BlockEncoder, RoundTripsGeneratedData) {
         {"random bytes (incompressible)", Random(300000, 3, 256)},
         {"a megabyte of zeros", Bytes(1 << 20, 0)},
         {"prose of repeated words", prose},
+        {"long runs of a pattern", pattern},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RoundTrip(c.data), c.data) << c.what;
