@@ -164,8 +164,12 @@ constexpr std::size_t kNiceLength = 128;
 // How many earlier positions of the same hash one search looks at. Each step of 8 costs about
 // a tenth more time and saves about 0.15% of the output on the test corpus.
 constexpr int kSearchDepth = 24;
+// A position is searched only when the next one costs more than this many bits over it. One
+// bit of slack saves a twentieth of the time for 0.02% of the output; two lose ten times that.
+constexpr std::uint32_t kPruneSlack = 1;
 constexpr std::uint32_t kLiteralBits = 9;
-constexpr std::uint32_t kUnreached = 0xFFFFFFFFu;
+// Far above any block's cost, and far enough below 2^32 that adding to it cannot wrap.
+constexpr std::uint32_t kUnreached = 0x7FFFFFFFu;
 
 std::uint32_t Hash4(const std::uint8_t* p) {
     std::uint32_t v;
@@ -320,10 +324,13 @@ std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, 
             if (here != kUnreached) t.Offer(pos + 1, here + kLiteralBits, 1, 0);
             continue;
         }
-        if (next <= here) {
+        // The hash bucket two positions on is rarely in the cache yet.
+        __builtin_prefetch(&t.head[Hash4(in + pos + 2)]);
+        if (next <= here + kPruneSlack) {
             // Every match from here of five bytes or more is, one byte on, a match to the same end
-            // for no more bits from a cheaper start; that search finds it. Only a match of exactly
-            // four bytes has no such stand-in, so the nearest candidate is checked for one.
+            // for no more bits from a start no dearer than here (give or take the slack); that
+            // search finds it. Only a match of exactly four bytes has no such stand-in, so the
+            // nearest candidate is checked for one.
             const std::uint32_t h = Hash4(in + pos);
             const std::uint32_t cur = t.head[h];
             t.prev[pos] = cur;
@@ -396,7 +403,8 @@ std::vector<std::uint8_t> EncodeBlockStream(const std::uint8_t* data, std::size_
     std::vector<std::vector<std::uint8_t>> blocks(blockCount);
     std::atomic<std::size_t> nextBlock{0};
     auto work = [&]() {
-        BlockEncoder encoder;
+        // Packing many files on one thread keeps its tables rather than touch fresh pages for each.
+        static thread_local BlockEncoder encoder;
         for (std::size_t i = nextBlock++; i < blockCount; i = nextBlock++) {
             const std::size_t done = i * blockSize;
             const std::size_t share = std::min(blockSize, size - done);
