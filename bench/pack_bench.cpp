@@ -134,6 +134,9 @@ void BM_CompressCorpus(benchmark::State& state) {
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input));
+    // bytes_per_second counts in MiB; this is the same rate in decimal megabytes.
+    state.counters["MB_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * input) / 1e6,
+                                                    benchmark::Counter::kIsRate);
     state.counters["stored_bytes"] = static_cast<double>(stored);
     state.counters["ratio"] = static_cast<double>(stored) / static_cast<double>(input);
 }

@@ -162,7 +162,7 @@ constexpr std::size_t kSearchMargin = 8;
 // its full length, so a run of a thousand zeros costs a thousand steps, not a million.
 constexpr std::size_t kNiceLength = 128;
 // How many earlier positions of the same hash one search looks at. Each step of 8 costs about
-// a tenth more time and saves about 0.15% of the output on the test corpus.
+// a tenth more time and saves 0.15 to 0.25% of the output on the test corpus.
 constexpr int kSearchDepth = 24;
 // A position is searched only when the next one costs more than this many bits over it. One
 // bit of slack saves a twentieth of the time for 0.02% of the output; two lose ten times that.
@@ -171,10 +171,11 @@ constexpr std::uint32_t kLiteralBits = 9;
 // Far above any block's cost, and far enough below 2^32 that adding to it cannot wrap.
 constexpr std::uint32_t kUnreached = 0x7FFFFFFFu;
 
-std::uint32_t Hash4(const std::uint8_t* p) {
+// The hash of four bytes, in the top `bits` bits of a multiplication.
+std::uint32_t Hash4(const std::uint8_t* p, int bits) {
     std::uint32_t v;
     std::memcpy(&v, p, sizeof v);
-    return (v * 2654435761u) >> (32 - kHashBits);
+    return (v * 2654435761u) >> (32 - bits);
 }
 
 // Bits of a gamma number v >= 2: one data and one continuation bit per bit below the top one.
@@ -260,9 +261,10 @@ struct BlockEncoder::Tables {
     std::vector<std::uint32_t> cost;  // bits of the cheapest way found to each position
     std::vector<Match> via;           // the step that arrives there that way (len 1: a literal)
     std::vector<Match> steps;
+    int hashBits = kHashBits;  // fewer for a small block, which would not fill the table
 
     void Insert(const std::uint8_t* data, std::uint32_t pos) {
-        const std::uint32_t h = Hash4(data + pos);
+        const std::uint32_t h = Hash4(data + pos, hashBits);
         prev[pos] = head[h];
         head[h] = pos;
     }
@@ -270,7 +272,7 @@ struct BlockEncoder::Tables {
     // Puts `pos` in its chain and walks the earlier positions of the chain, nearest first. Matches
     // come out with growing lengths (and distances); at most `limit` long.
     std::size_t Search(const std::uint8_t* data, std::uint32_t pos, std::size_t limit, Match* found) {
-        const std::uint32_t h = Hash4(data + pos);
+        const std::uint32_t h = Hash4(data + pos, hashBits);
         std::uint32_t cur = head[h];
         prev[pos] = cur;
         head[h] = pos;
@@ -306,7 +308,8 @@ BlockEncoder::~BlockEncoder() = default;
 std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, std::uint8_t* out) {
     Tables& t = *tables_;
     const std::uint32_t n = static_cast<std::uint32_t>(size);
-    t.head.assign(std::size_t{1} << kHashBits, kNil);
+    t.hashBits = std::clamp(static_cast<int>(std::bit_width(n)), 8, kHashBits);
+    t.head.assign(std::size_t{1} << t.hashBits, kNil);
     t.prev.resize(std::size_t{n});
     t.cost.assign(std::size_t{n} + 1, kUnreached);
     t.via.resize(std::size_t{n} + 1);
@@ -325,13 +328,13 @@ std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, 
             continue;
         }
         // The hash bucket two positions on is rarely in the cache yet.
-        __builtin_prefetch(&t.head[Hash4(in + pos + 2)]);
+        __builtin_prefetch(&t.head[Hash4(in + pos + 2, t.hashBits)]);
         if (next <= here + kPruneSlack) {
             // Every match from here of five bytes or more is, one byte on, a match to the same end
-            // for no more bits from a start no dearer than here (give or take the slack); that
-            // search finds it. Only a match of exactly four bytes has no such stand-in, so the
-            // nearest candidate is checked for one.
-            const std::uint32_t h = Hash4(in + pos);
+            // for no more bits from a start no dearer than here (give or take the slack), and the
+            // search there looks for it. Only a match of exactly four bytes has no such stand-in,
+            // so the nearest candidate is checked for one.
+            const std::uint32_t h = Hash4(in + pos, t.hashBits);
             const std::uint32_t cur = t.head[h];
             t.prev[pos] = cur;
             t.head[h] = pos;
