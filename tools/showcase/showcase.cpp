@@ -22,6 +22,7 @@ namespace {
 struct Showcase {
     tk::GameContext& ctx;
     std::string out;
+    int failed = 0;
 
     void Passes(int count) {
         for (int i = 0; i < count; ++i) tk::RunPass(ctx);
@@ -33,6 +34,7 @@ struct Showcase {
         const bool ok = rt.CopyScreenToSprite(tk::kSlotScreenshot, 0, 0, ctx.screenWidth, ctx.screenHeight) &&
                         rt.SaveSpritePng(tk::kSlotScreenshot, path);
         std::printf("%s %s\n", ok ? "saved" : "FAILED", path.c_str());
+        if (!ok) ++failed;
     }
 
     // Clicks the middle of a card, as a player would.
@@ -60,6 +62,12 @@ int main(int argc, char** argv) {
     }
     // A first run in a scratch user folder: the player's own preferences are neither read nor
     // overwritten, and the screen chosen here is the one used.
+    std::error_code ec;
+    std::filesystem::create_directories(argv[1], ec);
+    if (ec) {
+        std::fprintf(stderr, "tinselkin-showcase: cannot make %s: %s\n", argv[1], ec.message().c_str());
+        return 1;
+    }
     char home[] = "/tmp/tinselkin-showcase-XXXXXX";
     if (!mkdtemp(home)) return 1;
     setenv("XDG_DATA_HOME", home, 1);
@@ -126,5 +134,5 @@ int main(int argc, char** argv) {
     ctx.loop.quitRequested = true;
     tk::RunPass(ctx);
     std::filesystem::remove_all(home);
-    return 0;
+    return show.failed == 0 ? 0 : 1;
 }
