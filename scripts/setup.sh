@@ -8,7 +8,7 @@ packages=(
   librsvg2-bin
   libsdl2-ttf-dev libfontconfig-dev fonts-lato
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils libx11-dev
 )
 
 missing=()

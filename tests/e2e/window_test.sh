@@ -7,6 +7,9 @@
 #   window_test.sh play <tinselkin>        start a game from the menu, turn two cards, open the
 #                                          menu with a right click, continue, and quit through
 #                                          the quit prompt
+#   window_test.sh close <tinselkin> <tk_close_request>
+#                                          with a game in progress, close the window as its close
+#                                          button would: the game ends cleanly and keeps its settings
 #   window_test.sh settings <tinselkin>    with a game in progress, switch the game screen from
 #                                          borderless to a window and back and change the language
 #                                          through the settings screen
@@ -40,12 +43,14 @@ card_back=0
 
 usage() {
     echo "usage: $0 window|play|settings|startup|no-display|no-display-x11 <path to tinselkin>" >&2
+    echo "       $0 close <path to tinselkin> <path to tk_close_request>" >&2
     exit 2
 }
 
-[ $# -eq 2 ] || usage
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [ "$1" = close ]; } || usage
 readonly kCase="$1"
 readonly kGameSource="$2"
+readonly kCloseRequest="${3:-}"
 [ -x "$kGameSource" ] || { echo "FAIL: no game binary at '$kGameSource'" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tinselkin-e2e.XXXXXX")" || exit 1
@@ -344,6 +349,21 @@ test_play() {
     echo "PASS: played, continued, and quit through the prompt with exit code 0"
 }
 
+test_close() {
+    need Xvfb xdotool identify convert
+    [ -x "$kCloseRequest" ] || fail "no close-request helper at '$kCloseRequest'"
+    start_at_main_menu
+
+    click 640 $((kMenuTop + 190))  # Start
+    wait_until panel_hidden || fail "Start did not begin a game"
+    "$kCloseRequest" "$window" >>"$work/xdotool.log" 2>&1 || fail "the close request could not be sent"
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after its window was asked to close"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+    grep -q "GameScreen" "$save_dir/Tinselkin.prefs" 2>/dev/null ||
+        fail "no preferences written to '$save_dir' when the window closed"
+    echo "PASS: closing the window during a game ends the game with exit code 0 and keeps its settings"
+}
+
 # Clicks a point of the game's screen given relative to the menu panel's top-left corner.
 click_menu() {
     click $(( (game_w - 680) / 2 + $1 )) $(( (game_h - 640) / 2 + $2 ))
@@ -546,6 +566,7 @@ test_no_display() {
 case "$kCase" in
     window) test_window ;;
     play) test_play ;;
+    close) test_close ;;
     settings) test_settings ;;
     startup) test_startup ;;
     no-display) test_no_display "" ;;
