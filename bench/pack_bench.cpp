@@ -117,10 +117,12 @@ BENCHMARK(BM_ExtractCorpusArchive)->Unit(benchmark::kMillisecond);
 
 // The pack tool's work per file: compress in 256 KiB blocks, keep the file as is when that is not
 // smaller. Bytes are input bytes; stored_bytes is the sum of the entries' stored sizes.
-// Arg: threads compressing the blocks of one file.
+// Args: threads compressing the blocks of one file; the level (0 fast, as the pack tool does by
+// default, 1 best, as with --best).
 void BM_CompressCorpus(benchmark::State& state) {
     if (!HaveCorpus(state)) return;
     const int threads = static_cast<int>(state.range(0));
+    const tk::CompressionLevel level = state.range(1) == 1 ? tk::CompressionLevel::kBest : tk::CompressionLevel::kFast;
     std::size_t input = 0;
     std::size_t stored = 0;
     for (auto _ : state) {
@@ -128,7 +130,7 @@ void BM_CompressCorpus(benchmark::State& state) {
         stored = 0;
         for (const CorpusFile& f : Corpus()) {
             const std::vector<std::uint8_t> stream =
-                tk::EncodeBlockStream(f.data.data(), f.data.size(), tk::kDefaultBlockSize, threads);
+                tk::EncodeBlockStream(f.data.data(), f.data.size(), tk::kDefaultBlockSize, threads, level);
             input += f.data.size();
             stored += std::min(stream.size(), f.data.size());
         }
@@ -140,6 +142,12 @@ void BM_CompressCorpus(benchmark::State& state) {
     state.counters["stored_bytes"] = static_cast<double>(stored);
     state.counters["ratio"] = static_cast<double>(stored) / static_cast<double>(input);
 }
-BENCHMARK(BM_CompressCorpus)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompressCorpus)
+    ->ArgNames({"threads", "best"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

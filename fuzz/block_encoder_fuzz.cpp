@@ -1,6 +1,7 @@
 // Compresses arbitrary bytes and decodes them again: the stream must come back byte for byte,
 // every block must fit the size the encoder promises, and the threads must not change the result.
-// The first two bytes choose the block size, small enough that most inputs span several blocks.
+// The first two bytes choose the level (the top bit) and the block size, small enough that most
+// inputs span several blocks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,15 +11,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    const std::size_t blockSize = 1 + ((std::size_t{data[0]} << 8 | data[1]) % 4096);
+    const tk::CompressionLevel level = (data[0] & 0x80) != 0 ? tk::CompressionLevel::kBest : tk::CompressionLevel::kFast;
+    const std::size_t blockSize = 1 + ((std::size_t{data[0] & 0x7Fu} << 8 | data[1]) % 4096);
     data += 2;
     size -= 2;
-    const std::vector<std::uint8_t> stream = tk::EncodeBlockStream(data, size, blockSize, 1);
+    const std::vector<std::uint8_t> stream = tk::EncodeBlockStream(data, size, blockSize, 1, level);
     const std::size_t blocks = (size + blockSize - 1) / blockSize;
     if (stream.size() > tk::kBlockStreamHeaderSize + size + blocks * (blockSize / 8 + 8)) std::abort();
     std::vector<std::uint8_t> back(size);
     if (!tk::DecodeBlockStream(stream.data(), stream.size(), back.data(), back.size())) std::abort();
     if (size > 0 && std::vector<std::uint8_t>(data, data + size) != back) std::abort();
-    if (blocks > 1 && tk::EncodeBlockStream(data, size, blockSize, 2) != stream) std::abort();
+    if (blocks > 1 && tk::EncodeBlockStream(data, size, blockSize, 2, level) != stream) std::abort();
     return 0;
 }

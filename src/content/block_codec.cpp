@@ -161,12 +161,21 @@ constexpr std::size_t kSearchMargin = 8;
 // Lengths up to this are offered one by one; a longer match is offered at this length and at
 // its full length, so a run of a thousand zeros costs a thousand steps, not a million.
 constexpr std::size_t kNiceLength = 128;
-// How many earlier positions of the same hash one search looks at. Each step of 8 costs about
-// a tenth more time and saves 0.15 to 0.25% of the output on the test corpus.
-constexpr int kSearchDepth = 24;
-// A position is searched only when the next one costs more than this many bits over it. One
-// bit of slack saves a twentieth of the time for 0.02% of the output; two lose ten times that.
-constexpr std::uint32_t kPruneSlack = 1;
+// How far one search looks, and when a position is searched at all.
+struct Effort {
+    // How many earlier positions of the same hash one search looks at at most. For the fast
+    // level, each step of 8 costs about a tenth more time and saves 0.15 to 0.25% of the output
+    // on the test corpus.
+    int searchDepth;
+    // A position is searched only when the next one costs more than this many bits over it. One
+    // bit of slack saves a twentieth of the time for 0.02% of the output; two lose ten times that.
+    std::uint32_t pruneSlack;
+};
+
+Effort EffortOf(CompressionLevel level) {
+    return level == CompressionLevel::kBest ? Effort{2048, 0} : Effort{24, 1};
+}
+
 constexpr std::uint32_t kLiteralBits = 9;
 // Far above any block's cost, and far enough below 2^32 that adding to it cannot wrap.
 constexpr std::uint32_t kUnreached = 0x7FFFFFFFu;
@@ -261,7 +270,9 @@ struct BlockEncoder::Tables {
     std::vector<std::uint32_t> cost;  // bits of the cheapest way found to each position
     std::vector<Match> via;           // the step that arrives there that way (len 1: a literal)
     std::vector<Match> steps;
+    std::vector<Match> found;  // what one search finds
     int hashBits = kHashBits;  // fewer for a small block, which would not fill the table
+    Effort effort = EffortOf(CompressionLevel::kFast);
 
     void Insert(const std::uint8_t* data, std::uint32_t pos) {
         const std::uint32_t h = Hash4(data + pos, hashBits);
@@ -280,7 +291,7 @@ struct BlockEncoder::Tables {
         const std::uint32_t first = Load32(p);
         std::size_t best = kMinMatch - 1;
         std::size_t count = 0;
-        for (int depth = kSearchDepth; cur != kNil && depth > 0; --depth, cur = prev[cur]) {
+        for (int depth = effort.searchDepth; cur != kNil && depth > 0; --depth, cur = prev[cur]) {
             const std::uint8_t* const q = data + cur;
             // Only a match longer than the best so far is any use: its byte at `best` must agree.
             if (q[best] != p[best] || Load32(q) != first) continue;
@@ -305,8 +316,12 @@ struct BlockEncoder::Tables {
 BlockEncoder::BlockEncoder() : tables_(std::make_unique<Tables>()) {}
 BlockEncoder::~BlockEncoder() = default;
 
-std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, std::uint8_t* out) {
+std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, std::uint8_t* out,
+                                      CompressionLevel level) {
     Tables& t = *tables_;
+    t.effort = EffortOf(level);
+    t.found.resize(static_cast<std::size_t>(t.effort.searchDepth));
+    Match* const found = t.found.data();
     const std::uint32_t n = static_cast<std::uint32_t>(size);
     t.hashBits = std::clamp(static_cast<int>(std::bit_width(n)), 8, kHashBits);
     t.head.assign(std::size_t{1} << t.hashBits, kNil);
@@ -316,7 +331,6 @@ std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, 
     t.cost[1] = 0;  // the first byte is always a literal and costs nothing to flag
 
     // Forward pass: from each position worth it, offer a literal and every match length found.
-    Match found[kSearchDepth];
     std::uint32_t runDistance = 0;  // the last match followed past kNiceLength, and its end
     std::uint32_t runEnd = 0;
     if (n >= kSearchMargin) t.Insert(in, 0);
@@ -329,7 +343,7 @@ std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, 
         }
         // The hash bucket two positions on is rarely in the cache yet.
         __builtin_prefetch(&t.head[Hash4(in + pos + 2, t.hashBits)]);
-        if (next <= here + kPruneSlack) {
+        if (next <= here + t.effort.pruneSlack) {
             // Every match from here of five bytes or more is, one byte on, a match to the same end
             // for no more bits from a start no dearer than here (give or take the slack), and the
             // search there looks for it. Only a match of exactly four bytes has no such stand-in,
@@ -398,7 +412,7 @@ std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, 
 }
 
 std::vector<std::uint8_t> EncodeBlockStream(const std::uint8_t* data, std::size_t size, std::size_t blockSize,
-                                            int threads) {
+                                            int threads, CompressionLevel level) {
     std::vector<std::uint8_t> out(kBlockStreamHeaderSize);
     WriteBlockStreamHeader({size, blockSize}, out.data());
     const std::size_t blockCount = blockSize == 0 ? 0 : (size + blockSize - 1) / blockSize;
@@ -412,7 +426,7 @@ std::vector<std::uint8_t> EncodeBlockStream(const std::uint8_t* data, std::size_
             const std::size_t done = i * blockSize;
             const std::size_t share = std::min(blockSize, size - done);
             blocks[i].resize(BlockEncoder::MaxEncodedSize(share));
-            blocks[i].resize(encoder.EncodeBlock(data + done, share, blocks[i].data()));
+            blocks[i].resize(encoder.EncodeBlock(data + done, share, blocks[i].data(), level));
         }
     };
     const std::size_t workers = std::min<std::size_t>(blockCount, std::max(threads, 1));

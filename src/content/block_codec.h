@@ -47,6 +47,10 @@ inline std::uint64_t MaxBlockInput(std::uint64_t share) {
 // Decodes a whole stream, header included, into exactly `outSize` bytes.
 bool DecodeBlockStream(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize);
 
+// How hard the encoder looks for matches. kFast is the everyday choice; kBest looks about a
+// hundred times further and gives about 1% less output, for archives made once and read often.
+enum class CompressionLevel { kFast, kBest };
+
 // The encoder keeps its working tables between blocks; one per thread.
 class BlockEncoder {
 public:
@@ -58,7 +62,8 @@ public:
     // The most bytes EncodeBlock writes for `size` input bytes.
     static std::size_t MaxEncodedSize(std::size_t size) { return size + size / 8 + 8; }
     // Codes `size` bytes (1 to kMaxBlockSize) as one block into `out`; the result is its length.
-    std::size_t EncodeBlock(const std::uint8_t* in, std::size_t size, std::uint8_t* out);
+    std::size_t EncodeBlock(const std::uint8_t* in, std::size_t size, std::uint8_t* out,
+                            CompressionLevel level = CompressionLevel::kFast);
 
 private:
     struct Tables;
@@ -68,6 +73,7 @@ private:
 // A whole stream, header included, in blocks of `blockSize` bytes (1 to kMaxBlockSize), coded
 // by up to `threads` threads at once; the result is the same for any number of threads.
 std::vector<std::uint8_t> EncodeBlockStream(const std::uint8_t* data, std::size_t size,
-                                            std::size_t blockSize = kDefaultBlockSize, int threads = 1);
+                                            std::size_t blockSize = kDefaultBlockSize, int threads = 1,
+                                            CompressionLevel level = CompressionLevel::kFast);
 
 }  // namespace tk

@@ -287,10 +287,10 @@ std::vector<std::uint8_t> PackSignature(PackLayout layout) {
 }
 
 bool EncodePackEntry(const std::string& name, const std::uint8_t* data, std::size_t size, PackLayout layout,
-                     std::vector<std::uint8_t>& out, int threads) {
+                     std::vector<std::uint8_t>& out, int threads, CompressionLevel level) {
     out.clear();
     if (name.size() > static_cast<std::size_t>(INT16_MAX)) return false;
-    std::vector<std::uint8_t> stream = EncodeBlockStream(data, size, kDefaultBlockSize, threads);
+    std::vector<std::uint8_t> stream = EncodeBlockStream(data, size, kDefaultBlockSize, threads, level);
     const bool compressed = stream.size() < size;
     const std::uint64_t stored = compressed ? stream.size() : size;
 

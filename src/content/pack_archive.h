@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "content/block_codec.h"
+
 namespace tk {
 
 // Which failure the last open or extraction met, so the pack tool can say what went wrong.
@@ -65,10 +67,11 @@ const char* PackErrorText(PackError error);
 
 // Writing, for the pack tool: the four signature bytes of a layout, and one entry as the archive
 // stores it (header, name, data), its data compressed when the block stream is smaller than the
-// content and as is otherwise, with up to `threads` threads compressing. False when the name is
-// too long for the header.
+// content and as is otherwise, with up to `threads` threads compressing at `level`. False when
+// the name is too long for the header.
 std::vector<std::uint8_t> PackSignature(PackLayout layout);
 bool EncodePackEntry(const std::string& name, const std::uint8_t* data, std::size_t size, PackLayout layout,
-                     std::vector<std::uint8_t>& out, int threads = 1);
+                     std::vector<std::uint8_t>& out, int threads = 1,
+                     CompressionLevel level = CompressionLevel::kFast);
 
 }  // namespace tk

@@ -242,6 +242,28 @@ TEST(BlockEncoder, CompressesWhatRepeatsAndStaysWithinItsBound) {
     EXPECT_GE(n, noise.size());
 }
 
+TEST(BlockEncoder, TheBestLevelRoundTripsAndIsSmaller) {
+    // Words from a vocabulary large enough that the fast level's short searches miss matches.
+    std::mt19937 rng(11);
+    std::vector<std::string> words;
+    for (int i = 0; i < 3000; ++i) {
+        std::string w;
+        for (int k = 0; k < 3 + static_cast<int>(rng() % 6); ++k) w += static_cast<char>('a' + rng() % 6);
+        words.push_back(w + " ");
+    }
+    Bytes text;
+    while (text.size() < 2 * kDefaultBlockSize + 999) {
+        const std::string& w = words[rng() % words.size()];
+        text.insert(text.end(), w.begin(), w.end());
+    }
+    const Bytes fast = EncodeBlockStream(text.data(), text.size(), kDefaultBlockSize, 2);
+    const Bytes best = EncodeBlockStream(text.data(), text.size(), kDefaultBlockSize, 2, CompressionLevel::kBest);
+    Bytes back(text.size());
+    ASSERT_TRUE(DecodeBlockStream(best.data(), best.size(), back.data(), back.size()));
+    EXPECT_TRUE(back == text);
+    EXPECT_LT(best.size(), fast.size());
+}
+
 TEST(BlockEncoder, ThreadsDoNotChangeTheStream) {
     const Bytes data = Random(3 * kDefaultBlockSize + 77, 5, 6);
     EXPECT_EQ(EncodeBlockStream(data.data(), data.size(), kDefaultBlockSize, 1),

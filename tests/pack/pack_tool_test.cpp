@@ -32,7 +32,10 @@ ToolRun RunTool(const std::vector<std::string>& args) {
     TempFile out("stdout");
     TempFile err("stderr");
     std::string command = ShellQuoted(TK_PACK_TOOL);
-    for (const std::string& a : args) command += " " + ShellQuoted(a);
+    for (const std::string& a : args) {
+        command += ' ';
+        command += ShellQuoted(a);
+    }
     command += " >" + ShellQuoted(out.path()) + " 2>" + ShellQuoted(err.path());
     const int status = std::system(command.c_str());
     ToolRun run;
@@ -99,6 +102,34 @@ TEST_F(PackToolTest, OlderLayoutOnRequest) {
     const ToolRun run = RunTool({"extract", archive_.path(), "x"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "fa la la la la");
+}
+
+TEST_F(PackToolTest, BestPacksSmallerAndReadsTheSame) {
+    // A long text of many short, often repeated words: the best level finds matches the fast
+    // level's shorter searches miss.
+    std::string text;
+    std::uint32_t seed = 5;
+    while (text.size() < 300000) {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint32_t word = (seed >> 8) % 4000;
+        text += 'w';
+        text += std::to_string(word * 7919 % 100000);
+        text += word % 13 == 0 ? ".\n" : " ";
+    }
+    Write(carol_, text);
+    TempFile best("best.tkn");
+    ASSERT_EQ(RunTool({"create", archive_.path(), "t=" + carol_.path()}).exitCode, 0);
+    const ToolRun run = RunTool({"create", "--best", best.path(), "t=" + carol_.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    PackArchive fast;
+    PackArchive smaller;
+    ASSERT_TRUE(OpenPackArchive(archive_.path(), fast));
+    ASSERT_TRUE(OpenPackArchive(best.path(), smaller));
+    EXPECT_LT(smaller.entries[0].storedSize, fast.entries[0].storedSize);
+    const ToolRun back = RunTool({"extract", best.path(), "t"});
+    EXPECT_EQ(back.exitCode, 0);
+    EXPECT_TRUE(back.out == text);
 }
 
 TEST_F(PackToolTest, FailuresSayWhatFailed) {

@@ -1,6 +1,7 @@
 // tinselkin-pack: writes, lists and unpacks the game's pack archives, on the game's own reader.
 //
-//   tinselkin-pack create [--layout 1|2] ARCHIVE INPUT...   INPUT is PATH, or NAME=PATH to choose the name
+//   tinselkin-pack create [--layout 1|2] [--best] ARCHIVE INPUT...
+//                                                            INPUT is PATH, or NAME=PATH to choose the name
 //   tinselkin-pack list ARCHIVE                              name, size, stored size; tab-separated
 //   tinselkin-pack extract ARCHIVE NAME [-o FILE]            to standard output unless -o is given
 #include <sys/stat.h>
@@ -23,11 +24,12 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 const char kUsage[] =
-    "usage: tinselkin-pack create [--layout 1|2] ARCHIVE INPUT...\n"
+    "usage: tinselkin-pack create [--layout 1|2] [--best] ARCHIVE INPUT...\n"
     "       tinselkin-pack list ARCHIVE\n"
     "       tinselkin-pack extract ARCHIVE NAME [-o FILE]\n"
     "INPUT is a file, stored under its base name, or NAME=PATH to store PATH as NAME.\n"
-    "--layout 1 writes the older layout with 24-byte entry headers.\n";
+    "--layout 1 writes the older layout with 24-byte entry headers.\n"
+    "--best compresses about 1% smaller, a few dozen times more slowly.\n";
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "tinselkin-pack: %s\n%s", problem, kUsage);
@@ -74,11 +76,14 @@ Input ParseInput(const std::string& arg) {
 
 int Create(const std::vector<std::string>& args) {
     tk::PackLayout layout = tk::PackLayout::kCurrent;
+    tk::CompressionLevel level = tk::CompressionLevel::kFast;
     std::vector<std::string> rest;
     bool options = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (options && args[i] == "--") {
             options = false;
+        } else if (options && args[i] == "--best") {
+            level = tk::CompressionLevel::kBest;
         } else if (options && args[i] == "--layout") {
             if (i + 1 >= args.size()) return Usage("--layout needs 1 or 2");
             const std::string& value = args[++i];
@@ -131,7 +136,7 @@ int Create(const std::vector<std::string>& args) {
         std::string why;
         if (!ReadWholeFile(input.path, data, why))
             return abandon("cannot read " + Quoted(input.path) + ": " + why);
-        if (!tk::EncodePackEntry(input.name, data.data(), data.size(), layout, entry, threads)) {
+        if (!tk::EncodePackEntry(input.name, data.data(), data.size(), layout, entry, threads, level)) {
             return abandon("entry name " + Quoted(input.name) + " is too long");
         }
         written = written && std::fwrite(entry.data(), 1, entry.size(), out) == entry.size();
