@@ -177,7 +177,7 @@ Effort EffortOf(CompressionLevel level) {
 }
 
 constexpr std::uint32_t kLiteralBits = 9;
-// Far above any block's cost, and far enough below 2^32 that adding to it cannot wrap.
+// Far above any block's cost.
 constexpr std::uint32_t kUnreached = 0x7FFFFFFFu;
 
 // The hash of four bytes, in the top `bits` bits of a multiplication.
@@ -274,19 +274,18 @@ struct BlockEncoder::Tables {
     int hashBits = kHashBits;  // fewer for a small block, which would not fill the table
     Effort effort = EffortOf(CompressionLevel::kFast);
 
-    void Insert(const std::uint8_t* data, std::uint32_t pos) {
+    // Puts `pos` at the head of its chain; the result is the position that was there before.
+    std::uint32_t Insert(const std::uint8_t* data, std::uint32_t pos) {
         const std::uint32_t h = Hash4(data + pos, hashBits);
         prev[pos] = head[h];
         head[h] = pos;
+        return prev[pos];
     }
 
     // Puts `pos` in its chain and walks the earlier positions of the chain, nearest first. Matches
     // come out with growing lengths (and distances); at most `limit` long.
     std::size_t Search(const std::uint8_t* data, std::uint32_t pos, std::size_t limit, Match* found) {
-        const std::uint32_t h = Hash4(data + pos, hashBits);
-        std::uint32_t cur = head[h];
-        prev[pos] = cur;
-        head[h] = pos;
+        std::uint32_t cur = Insert(data, pos);
         const std::uint8_t* const p = data + pos;
         const std::uint32_t first = Load32(p);
         std::size_t best = kMinMatch - 1;
@@ -329,6 +328,8 @@ std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, 
     t.cost.assign(std::size_t{n} + 1, kUnreached);
     t.via.resize(std::size_t{n} + 1);
     t.cost[1] = 0;  // the first byte is always a literal and costs nothing to flag
+    // Every position is reached before the pass gets to it: from a searched one a literal reaches
+    // the next, and a skipped one is skipped only because the next is already reached.
 
     // Forward pass: from each position worth it, offer a literal and every match length found.
     std::uint32_t runDistance = 0;  // the last match followed past kNiceLength, and its end
@@ -338,7 +339,7 @@ std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, 
         const std::uint32_t here = t.cost[pos];
         const std::uint32_t next = t.cost[pos + 1];
         if (n - pos < kSearchMargin) {
-            if (here != kUnreached) t.Offer(pos + 1, here + kLiteralBits, 1, 0);
+            t.Offer(pos + 1, here + kLiteralBits, 1, 0);
             continue;
         }
         // The hash bucket two positions on is rarely in the cache yet.
@@ -348,11 +349,8 @@ std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, 
             // for no more bits from a start no dearer than here (give or take the slack), and the
             // search there looks for it. Only a match of exactly four bytes has no such stand-in,
             // so the nearest candidate is checked for one.
-            const std::uint32_t h = Hash4(in + pos, t.hashBits);
-            const std::uint32_t cur = t.head[h];
-            t.prev[pos] = cur;
-            t.head[h] = pos;
-            if (here != kUnreached && cur != kNil && Load32(in + cur) == Load32(in + pos) &&
+            const std::uint32_t cur = t.Insert(in, pos);
+            if (cur != kNil && Load32(in + cur) == Load32(in + pos) &&
                 in[cur + kMinMatch] != in[pos + kMinMatch]) {
                 const std::uint32_t distance = pos - cur;
                 t.Offer(pos + kMinMatch, here + MatchBits(kMinMatch, distance), kMinMatch, distance);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace tk {
 
 Image DecodePng(const std::vector<std::uint8_t>& bytes) {
@@ -24,6 +26,14 @@ Image DecodePng(const std::vector<std::uint8_t>& bytes) {
     image.height = static_cast<int>(png.height);
     image.rgba = std::move(pixels);
     return image;
+}
+
+Image LoadPngFile(const std::string& path) {
+    // Far above any picture the content holds; a guard against reading a wrong, huge file.
+    constexpr std::size_t kMaxPngFile = std::size_t{256} << 20;
+    std::string bytes;
+    if (!ReadWholeFile(path, kMaxPngFile, bytes)) return {};
+    return DecodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 bool SavePng(const Image& image, const std::string& path) {

@@ -12,6 +12,10 @@ namespace tk {
 // Decodes PNG bytes to RGBA; an empty image when they are not a PNG picture.
 Image DecodePng(const std::vector<std::uint8_t>& bytes);
 
+// Reads and decodes a PNG file (the content tools' rendered pictures); an empty image when the
+// file cannot be read or is not a PNG picture.
+Image LoadPngFile(const std::string& path);
+
 // Writes the picture as an RGB PNG file (screenshots have no use for alpha). The picture is
 // written to a temporary file beside the target and renamed over it, so a failed write never
 // leaves a broken file behind.

@@ -1,7 +1,6 @@
 #include "app/directories.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "app/preferences.h"
 #include "platform/headless_runtime.h"
+#include "support/scratch_dir.h"
 
 namespace tk {
 namespace {
@@ -54,10 +54,7 @@ protected:
     EnvironmentScope env;
     fs::path root;
     void SetUp() override {
-        root = fs::temp_directory_path() / ("tk-dirs-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = testing::FreshTestDir("tk-dirs");
     }
     void TearDown() override { fs::remove_all(root); }
     std::string Root() const { return root.string(); }

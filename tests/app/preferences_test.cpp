@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/headless_runtime.h"
+#include "support/scratch_dir.h"
 
 namespace tk {
 namespace {
@@ -61,10 +62,7 @@ class PrefsDirTest : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tk-prefs-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing::FreshTestDir("tk-prefs");
     }
     void TearDown() override {
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);

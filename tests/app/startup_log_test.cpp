@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "platform/headless_runtime.h"
 #include "platform/system_info.h"
+#include "support/scratch_dir.h"
 #include "support/test_archive.h"
 
 namespace tk {
@@ -74,10 +75,7 @@ protected:
     GameContext ctx{rt};
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tk-startuplog-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing::FreshTestDir("tk-startuplog");
         ctx.paths.gameDir = "/opt/tinselkin/";
         ctx.paths.userDir = "/home/holly/.local/share/Quillmoth game studio/Tinselkin/";
         ctx.paths.saveTo = dir.string() + "/";

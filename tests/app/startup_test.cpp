@@ -11,6 +11,7 @@
 #include "app/preferences.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
+#include "support/scratch_dir.h"
 #include "support/test_archive.h"
 
 namespace tk {
@@ -23,10 +24,7 @@ class GameDirTest : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tk-gamedir-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing::FreshTestDir("tk-gamedir");
         testing::WriteStoredArchive((dir / "TinselkinData.tkn").string(), testing::GameAssets());
         // Preferences beside the game win, so nothing outside this folder is read or made.
         ASSERT_TRUE(WriteSettingsFile(dir.string() + "/", Settings{}));

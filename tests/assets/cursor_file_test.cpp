@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "picture_checks.h"
+#include "platform/png_codec.h"
 
 namespace tk::test {
 namespace {
@@ -72,8 +73,8 @@ struct ReadCursor {
 }
 
 // A picture whose every pixel is different, so a swapped channel or a flipped row shows.
-art::RgbaPicture Pattern(int w, int h) {
-    art::RgbaPicture picture{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
+Image Pattern(int w, int h) {
+    Image picture{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
@@ -97,7 +98,7 @@ class CursorWriter : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(CursorWriter, WritesWhatAReaderReadsBack) {
     const ShapeCase& c = GetParam();
-    const art::RgbaPicture picture = Pattern(c.width, c.height);
+    const Image picture = Pattern(c.width, c.height);
     std::vector<std::uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(art::BuildCursorFile(picture, c.hotX, c.hotY, bytes, error)) << error;
@@ -132,7 +133,7 @@ class CursorWriterRefuses : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(CursorWriterRefuses, AnImpossibleCursor) {
     const RefusalCase& c = GetParam();
-    art::RgbaPicture picture = c.width > 0 && c.height > 0 ? Pattern(c.width, c.height) : art::RgbaPicture{};
+    Image picture = c.width > 0 && c.height > 0 ? Pattern(c.width, c.height) : Image{};
     std::vector<std::uint8_t> bytes;
     std::string error;
     EXPECT_FALSE(art::BuildCursorFile(picture, c.hotX, c.hotY, bytes, error)) << c.why;
@@ -168,9 +169,8 @@ TEST(BuiltCursor, IsTheArrowWithItsHotSpotOnTheTip) {
         }
     }
 
-    art::RgbaPicture rendered;
-    std::string error;
-    ASSERT_TRUE(art::ReadPngFile(std::string(TK_ASSET_DIR) + "/cursor.png", rendered, error)) << error;
+    const Image rendered = LoadPngFile(std::string(TK_ASSET_DIR) + "/cursor.png");
+    ASSERT_FALSE(rendered.Empty()) << "cannot read the rendered cursor picture";
     EXPECT_EQ(read.width, rendered.width);
     EXPECT_EQ(read.height, rendered.height);
     EXPECT_TRUE(read.rgba == rendered.rgba) << "the cursor's pixels are not the rendered picture's";

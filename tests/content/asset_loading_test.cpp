@@ -7,11 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 #include "platform/png_codec.h"
+#include "support/scratch_dir.h"
 #include "support/test_archive.h"
 
 namespace tk {
@@ -60,10 +59,7 @@ protected:
     testing::ArchiveEntries entries;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tk-assets-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing::FreshTestDir("tk-assets");
         ctx.paths.gameDir = dir.string() + "/";
         ctx.current.gameScreen = kWindowed;
         ctx.screenWidth = 320;

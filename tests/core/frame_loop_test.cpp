@@ -6,11 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 #include "platform/png_codec.h"
+#include "support/scratch_dir.h"
 
 namespace tk {
 namespace {
@@ -341,10 +340,7 @@ protected:
 
     void SetUp() override {
         FrameLoopTest::SetUp();
-        dir = fs::temp_directory_path() / ("tk-shots-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing::FreshTestDir("tk-shots");
         ctx.paths.saveTo = dir.string() + "/";
     }
     void TearDown() override { fs::remove_all(dir); }

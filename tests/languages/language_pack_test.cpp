@@ -3,7 +3,6 @@
 #include "content/language_pack.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 
 #include "platform/headless_runtime.h"
 #include "platform/zip_reader.h"
+#include "support/scratch_dir.h"
 
 namespace tk {
 namespace {
@@ -46,10 +46,7 @@ protected:
     fs::path dir;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tk-languages-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing::FreshTestDir("tk-languages");
     }
     void TearDown() override { fs::remove_all(dir); }
 

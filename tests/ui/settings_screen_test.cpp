@@ -5,14 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "app/preferences.h"
 #include "app/startup.h"
 #include "content/game_screen.h"
 #include "core/frame_loop.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
+#include "support/scratch_dir.h"
 #include "support/test_archive.h"
 #include "ui/main_menu.h"
 
@@ -39,9 +38,7 @@ protected:
     fs::path dir;
 
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tk-settings-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = testing::FreshTestDir("tk-settings");
         fs::create_directories(dir / "TinselkinLanguages.tkn");
         testing::WriteStoredArchive((dir / "TinselkinData.tkn").string(), testing::GameAssets());
         Language("de_DE", "Deutsch", "Spiel");

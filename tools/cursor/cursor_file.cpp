@@ -23,7 +23,7 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 }  // namespace
 
-bool BuildCursorFile(const RgbaPicture& picture, int hotX, int hotY, std::vector<std::uint8_t>& out,
+bool BuildCursorFile(const Image& picture, int hotX, int hotY, std::vector<std::uint8_t>& out,
                      std::string& error) {
     const int w = picture.width, h = picture.height;
     if (w <= 0 || h <= 0 || w > kMaxCursorSide || h > kMaxCursorSide ||

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "png_file.h"
+#include "platform/image.h"
 
 namespace tk::art {
 
@@ -15,7 +15,7 @@ constexpr int kMaxCursorSide = 256;
 
 // The bytes of a one-image cursor file. False, with a message in `error`, when the picture is
 // empty or larger than 256 pixels a side, or the hot spot lies outside it.
-bool BuildCursorFile(const RgbaPicture& picture, int hotX, int hotY, std::vector<std::uint8_t>& out,
+bool BuildCursorFile(const Image& picture, int hotX, int hotY, std::vector<std::uint8_t>& out,
                      std::string& error);
 
 }  // namespace tk::art

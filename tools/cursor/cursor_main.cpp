@@ -6,10 +6,12 @@
 // spot on the arrow's tip.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "cursor_file.h"
+#include "platform/files.h"
+#include "platform/png_codec.h"
 
 namespace {
 
@@ -21,17 +23,6 @@ bool ParseCoordinate(const char* text, int& value) {
     return true;
 }
 
-// Written beside the target and renamed over it, so a failed run never leaves half a cursor.
-bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!file.good()) return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,15 +31,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tinselkin-cursor <in.png> <out.cur> <hot-x> <hot-y>\n");
         return 2;
     }
-    tk::art::RgbaPicture picture;
+    const tk::Image picture = tk::LoadPngFile(argv[1]);
+    if (picture.Empty()) {
+        std::fprintf(stderr, "tinselkin-cursor: %s is not a PNG picture that can be read\n", argv[1]);
+        return 1;
+    }
     std::string error;
     std::vector<std::uint8_t> bytes;
-    if (!tk::art::ReadPngFile(argv[1], picture, error) ||
-        !tk::art::BuildCursorFile(picture, hotX, hotY, bytes, error)) {
+    if (!tk::art::BuildCursorFile(picture, hotX, hotY, bytes, error)) {
         std::fprintf(stderr, "tinselkin-cursor: %s\n", error.c_str());
         return 1;
     }
-    if (!WriteFile(argv[2], bytes)) {
+    // Written beside the target and renamed over it, so a failed run never leaves half a cursor.
+    if (!tk::ReplaceFileContents(argv[2], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
         std::fprintf(stderr, "tinselkin-cursor: cannot write %s\n", argv[2]);
         return 1;
     }

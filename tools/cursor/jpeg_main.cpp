@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // libjpeg's header needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
-#include "png_file.h"
+#include "platform/files.h"
+#include "platform/png_codec.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ void OnJpegError(j_common_ptr info) {
     std::longjmp(trap->jump, 1);
 }
 
-std::vector<JSAMPLE> OpaqueRgb(const tk::art::RgbaPicture& picture) {
+std::vector<JSAMPLE> OpaqueRgb(const tk::Image& picture) {
     std::vector<JSAMPLE> rgb(static_cast<std::size_t>(picture.width) * picture.height * 3);
     for (std::size_t i = 0, n = rgb.size() / 3; i < n; ++i) {
         const std::uint8_t* p = &picture.rgba[i * 4];
@@ -43,7 +45,7 @@ std::vector<JSAMPLE> OpaqueRgb(const tk::art::RgbaPicture& picture) {
 
 // Compresses into memory first and only then writes the file, beside the target and renamed over
 // it, so a failure never leaves a broken picture behind.
-bool WriteJpeg(const tk::art::RgbaPicture& picture, int quality, const std::string& path,
+bool WriteJpeg(const tk::Image& picture, int quality, const std::string& path,
                std::string& error) {
     const std::vector<JSAMPLE> rgb = OpaqueRgb(picture);
     jpeg_compress_struct info;
@@ -76,17 +78,10 @@ bool WriteJpeg(const tk::art::RgbaPicture& picture, int quality, const std::stri
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
 
-    const std::string temporary = path + ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(buffer, 1, size, file) == size;
-    if (file != nullptr) written = std::fclose(file) == 0 && written;
+    const bool written = tk::ReplaceFileContents(path, std::string_view(reinterpret_cast<const char*>(buffer), size));
     std::free(buffer);
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    if (!written) error = "cannot write " + path;
+    return written;
 }
 
 bool ParseQuality(const char* text, int& quality) {
@@ -105,9 +100,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tinselkin-jpeg <in.png> <out.jpg> [quality 1-100]\n");
         return 2;
     }
-    tk::art::RgbaPicture picture;
+    const tk::Image picture = tk::LoadPngFile(argv[1]);
+    if (picture.Empty()) {
+        std::fprintf(stderr, "tinselkin-jpeg: %s is not a PNG picture that can be read\n", argv[1]);
+        return 1;
+    }
     std::string error;
-    if (!tk::art::ReadPngFile(argv[1], picture, error) || !WriteJpeg(picture, quality, argv[2], error)) {
+    if (!WriteJpeg(picture, quality, argv[2], error)) {
         std::fprintf(stderr, "tinselkin-jpeg: %s\n", error.c_str());
         return 1;
     }
