@@ -13,11 +13,6 @@ namespace {
 constexpr int kItemHeight = 80;
 constexpr int kPromptButtonHeight = 40;
 
-// A full screen sees a held button in every frame; a short wait keeps one press one click.
-void WaitInFullScreen(GameContext& ctx) {
-    if (!InWindowMode(ctx)) ctx.rt.Sleep(kHeldClickSleepMs);
-}
-
 void StartNewGame(GameContext& ctx) { DealNewGame(ctx.board, ctx.loop, ctx.random); }
 
 }  // namespace

@@ -16,10 +16,6 @@ namespace {
 constexpr int kSettingsButtonHeight = 40;
 constexpr int kWidgetHeight = 20;
 
-void WaitInFullScreen(GameContext& ctx) {
-    if (!InWindowMode(ctx)) ctx.rt.Sleep(kHeldClickSleepMs);
-}
-
 bool Hit(GameContext& ctx, int entry, int x, int y, int height) { return HitsEntry(ctx.hits, entry, x, y, height); }
 
 void StepLanguage(GameContext& ctx, int step) {
