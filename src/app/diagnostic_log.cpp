@@ -1,18 +1,41 @@
 #include "app/diagnostic_log.h"
 
+#include <cerrno>
+
 namespace tk {
 
 namespace {
+
 constexpr std::size_t kLogBufferBytes = 4096;
+
+void StartLogFile(DiagnosticLog& log, const std::string& header) {
+    std::setvbuf(log.file, nullptr, _IOFBF, kLogBufferBytes);
+    std::fputs((header + "\r\n").c_str(), log.file);
 }
+
+}  // namespace
 
 bool CreateLogFile(DiagnosticLog& log, const std::string& path, const std::string& header) {
     CloseLogFile(log);
     log.file = std::fopen(path.c_str(), "wb");
     if (!log.file) return false;
-    std::setvbuf(log.file, nullptr, _IOFBF, kLogBufferBytes);
-    std::fputs((header + "\r\n").c_str(), log.file);
+    StartLogFile(log, header);
     return true;
+}
+
+std::string CreateNewLogFile(DiagnosticLog& log, const std::string& stem, const std::string& header) {
+    CloseLogFile(log);
+    for (int number = 1; number <= kMaxLogNameNumber; ++number) {
+        const std::string path = stem + (number == 1 ? "" : " (" + std::to_string(number) + ")") + ".log";
+        // "x": created here or not at all, so two runs started in the same second keep a log each.
+        log.file = std::fopen(path.c_str(), "wbx");
+        if (log.file) {
+            StartLogFile(log, header);
+            return path;
+        }
+        if (errno != EEXIST) break;
+    }
+    return "";
 }
 
 void EnableLogging(DiagnosticLog& log) {

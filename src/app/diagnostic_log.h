@@ -14,6 +14,11 @@ struct DiagnosticLog {
 
 // Creates (or replaces) the file and writes the header as its first line, logging on or not.
 bool CreateLogFile(DiagnosticLog& log, const std::string& path, const std::string& header);
+// The same under a name no file has yet: stem + ".log", or when that is taken stem + " (2).log",
+// " (3)" and so on up to kMaxLogNameNumber; an existing file is never replaced. The name taken, or
+// "" when none could be created.
+constexpr int kMaxLogNameNumber = 20;
+std::string CreateNewLogFile(DiagnosticLog& log, const std::string& stem, const std::string& header);
 void EnableLogging(DiagnosticLog& log);
 // Writes one line ending in CR LF while logging is on; a broken file switches logging off.
 void WriteLogLine(DiagnosticLog& log, const std::string& text);

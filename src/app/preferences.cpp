@@ -219,9 +219,20 @@ bool WriteSettingsFile(const std::string& directory, const Settings& settings) {
     return ReplaceFileContents(directory + kPreferencesFileName, FormatSettings(settings));
 }
 
-void SavePreferences(GameContext& ctx) {
+bool SavePreferences(GameContext& ctx) {
+    const std::string path = ctx.paths.saveTo + kPreferencesFileName;
+    // A run killed while saving leaves its half-written file beside ours; this is the moment to
+    // clear it away.
+    RemoveStaleReplacements(path);
+    // A file the player made read-only keeps what they put in it.
+    if (IsReadOnlyFile(path)) {
+        LogOutcome(ctx.log, kPreferencesReadOnlyLabel, false);
+        return false;
+    }
     // A quit goes on whether or not the file could be written.
-    WriteSettingsFile(ctx.paths.saveTo, ctx.current);
+    if (WriteSettingsFile(ctx.paths.saveTo, ctx.current)) return true;
+    LogOutcome(ctx.log, kPreferencesNotSavedLabel, false);
+    return false;
 }
 
 }  // namespace tk

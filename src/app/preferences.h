@@ -21,7 +21,9 @@ constexpr std::size_t kMaxPreferencesBytes = 1024 * 1024;
 bool ReadSettingsFile(const std::string& directory, Settings& settings);
 
 // Writes the four settings to directory + "Tinselkin.prefs", replacing any file there. The old
-// file stays whole unless the new one was completely written. False when that could not be done.
+// file stays whole unless the new one was completely written. A link is written through to the
+// file it names, the link kept; the file keeps its permission bits, and a read-only one is not
+// touched. False when nothing was written.
 bool WriteSettingsFile(const std::string& directory, const Settings& settings);
 
 // The reading itself, on the file's bytes: what ReadSettingsFile does once the file is in memory.
@@ -30,7 +32,13 @@ void ParseSettings(std::string_view fileBytes, Settings& settings);
 // The exact bytes WriteSettingsFile writes.
 std::string FormatSettings(const Settings& settings);
 
-// The quit's errand: writes the settings in force to SaveTo. Nothing is reported on failure.
-void SavePreferences(GameContext& ctx);
+// The log's lines when the quit could not save: the file is read-only, or writing it failed.
+constexpr const char* kPreferencesReadOnlyLabel = "Saving preferences (read-only):";
+constexpr const char* kPreferencesNotSavedLabel = "Saving preferences:";
+
+// The quit's errand: clears away temporary files killed runs left beside the preferences, then
+// writes the settings in force to SaveTo. A read-only file is left as it is. A failure is only
+// logged ("FAILED" under one of the labels above); the result says whether the file was written.
+bool SavePreferences(GameContext& ctx);
 
 }  // namespace tk

@@ -41,7 +41,7 @@ bool OpenStartupLog(GameContext& ctx, const std::vector<std::string>& arguments)
     if (arguments.empty()) return false;
     const std::string stamp = FormatDateTime("%yyyy-%mm-%dd--%hh-%ii-%ss", ctx.rt.Now());
     if (arguments[0] != "/LOG") return false;
-    if (!CreateLogFile(ctx.log, ctx.paths.saveTo + "Log " + stamp + ".log", kProductName)) return false;
+    if (CreateNewLogFile(ctx.log, ctx.paths.saveTo + "Log " + stamp, kProductName).empty()) return false;
     EnableLogging(ctx.log);
     WriteLogLine(ctx.log, stamp);
     return true;

@@ -19,8 +19,9 @@ const char* LanguageModuleVersion();
 const char* CursorModuleVersion();
 
 // With at least one argument the start-up time stamp is made; when the first argument is
-// exactly "/LOG" the log file "Log <stamp>.log" is created in SaveTo with the header, logging
-// is switched on and the stamp written. False when no log was opened (no switch, or the file
+// exactly "/LOG" the log file "Log <stamp>.log" is created in SaveTo with the header (another
+// run's log of the same second is kept: this one becomes "Log <stamp> (2).log", and so on),
+// logging is switched on and the stamp written. False when no log was opened (no switch, or the file
 // could not be created): the game then runs without one.
 bool OpenStartupLog(GameContext& ctx, const std::vector<std::string>& arguments);
 

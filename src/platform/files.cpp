@@ -1,11 +1,17 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <vector>
 
 namespace tk {
 
@@ -23,6 +29,23 @@ bool WriteAll(int fd, std::string_view bytes) {
     }
     return true;
 }
+
+// Whether the permission bits that apply to this process (owner, group or others) lack the
+// write bit.
+bool BitsDenyWriting(const struct stat& info) {
+    if (info.st_uid == ::geteuid()) return (info.st_mode & S_IWUSR) == 0;
+    bool inGroup = info.st_gid == ::getegid();
+    if (!inGroup) {
+        const int count = ::getgroups(0, nullptr);
+        std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+        const int got = groups.empty() ? 0 : ::getgroups(count, groups.data());
+        for (int i = 0; i < got && !inGroup; ++i)
+            inGroup = groups[static_cast<std::size_t>(i)] == info.st_gid;
+    }
+    return (info.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) == 0;
+}
+
+constexpr const char* kReplacementMark = ".tmp-";
 
 }  // namespace
 
@@ -71,20 +94,145 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& b
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
-    // A name of our own beside the target: the rename then stays within one file system.
-    const std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        // Left behind by an earlier run of ours that stopped half-way.
-        ::unlink(temporary.c_str());
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    FileReplacement replacement;
+    return replacement.Begin(path) && replacement.Write(bytes) && replacement.Commit();
+}
+
+bool FileReplacement::Begin(const std::string& path) {
+    Abandon();
+    failed_ = false;
+    target_ = FollowLinks(path);
+    if (target_.empty()) {
+        errno = ELOOP;
+        return false;
     }
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
+    struct stat old;
+    const bool existed = ::lstat(target_.c_str(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    if (existed && BitsDenyWriting(old)) {
+        errno = EACCES;
+        return false;
+    }
+    // A name of our own beside the target: the rename then stays within one file system.
+    temporary_ = target_ + kReplacementMark + std::to_string(::getpid());
+    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno == EEXIST) {
+        // Left behind by an earlier process of ours with the same id that stopped half-way.
+        ::unlink(temporary_.c_str());
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    if (fd_ < 0) return false;
+    if (existed) {
+        // The player's choice of who may read the file survives the replacement. The owner first:
+        // changing it may clear some of the bits.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            static_cast<void>(::fchown(fd_, old.st_uid, old.st_gid));
+        if (::fchmod(fd_, old.st_mode & 07777) != 0) {
+            const int why = errno;
+            Abandon();
+            errno = why;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FileReplacement::Write(std::string_view bytes) {
+    if (fd_ < 0 || failed_) return false;
+    failed_ = !WriteAll(fd_, bytes);
+    return !failed_;
+}
+
+bool FileReplacement::Commit() {
+    if (fd_ < 0) return false;
+    bool ok = !failed_ && ::fsync(fd_) == 0;
+    int why = errno;
+    if (::close(fd_) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
+    fd_ = -1;
+    if (ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        ok = false;
+        why = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary_.c_str());
+        errno = why;
+    }
     return ok;
+}
+
+void FileReplacement::Abandon() {
+    if (fd_ < 0) return;
+    const int why = errno;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporary_.c_str());
+    errno = why;
+}
+
+std::string FollowLinks(const std::string& path) {
+    // As many links as the kernel itself follows before it gives up.
+    constexpr int kMaxLinks = 40;
+    std::string current = path;
+    for (int followed = 0; followed <= kMaxLinks; ++followed) {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return "";
+        target.resize(static_cast<std::size_t>(length));
+        if (target.empty()) return "";
+        if (target.front() == '/') {
+            current = target;
+        } else {
+            const std::size_t slash = current.find_last_of('/');
+            current = slash == std::string::npos ? target : current.substr(0, slash + 1) + target;
+        }
+    }
+    return "";
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    const std::string target = FollowLinks(path);
+    struct stat info;
+    if (target.empty() || ::stat(target.c_str(), &info) != 0) return false;
+    if (BitsDenyWriting(info)) return true;
+    // What the bits do not show (an access list, a file system mounted read-only), the kernel says.
+    return ::access(target.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+void RemoveStaleReplacements(const std::string& path) {
+    // A process that is not ours to see may still be writing its file (another run in a sandbox
+    // sharing the folder), so a file touched in the last minute is never taken for a leftover.
+    constexpr std::time_t kStaleSeconds = 60;
+    const std::string target = FollowLinks(path);
+    if (target.empty()) return;
+    const std::size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + kReplacementMark;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view digits = name.substr(prefix.size());
+        pid_t pid = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+        if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // its process still runs
+        const std::string leftover = (slash == std::string::npos ? "" : folder) + std::string(name);
+        struct stat info;
+        if (::lstat(leftover.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (now - info.st_mtime < kStaleSeconds) continue;
+        ::unlink(leftover.c_str());
+    }
+    ::closedir(dir);
 }
 
 }  // namespace tk

@@ -27,7 +27,49 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& b
 
 // Replaces the file at path with bytes: they go to a fresh file in the same directory, reach the
 // disk, and only then take the old file's name. On any failure the old file is left as it was, the
-// fresh one is removed, and the result is false.
+// fresh one is removed, and the result is false. A symbolic link is followed to the file it finally
+// names, which is replaced in its own folder while the link stays; the replacement keeps the old
+// file's permission bits. A read-only file (IsReadOnlyFile) or anything but a regular file there
+// is left alone, and the result is false.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+// The same replacement written piece by piece, for contents too large to hold at once: Begin, Write
+// as often as needed, then Commit. Abandoned, or destroyed before Commit, it leaves the old file as
+// it was. After a false result errno says why.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    ~FileReplacement() { Abandon(); }
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    bool Begin(const std::string& path);
+    bool Write(std::string_view bytes);
+    // The bytes reach the disk and take the file's name; false (and nothing replaced) when any
+    // step since Begin failed.
+    bool Commit();
+    void Abandon();
+
+private:
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string target_;     // the file replaced: path with its links followed
+    std::string temporary_;  // target_ + ".tmp-" + our process id
+};
+
+// The file a path finally names: symbolic links followed one after another, a relative link read
+// from its own folder. The path itself when it is no link (or nothing is there); a link's target may
+// be missing. "" when the chain goes round or is too long.
+std::string FollowLinks(const std::string& path);
+
+// True when a file stands at path (links followed) and its permission bits do not let this process
+// write it. The bits are read here rather than left to the kernel, which lets a super-user write
+// anything: a file made read-only stays so whoever runs the game.
+bool IsReadOnlyFile(const std::string& path);
+
+// Removes the temporary files a replacement of path left behind when its process was killed:
+// "<file>.tmp-<process id>" beside the file path finally names, whose process no longer runs and
+// which nobody has touched for a minute. Everything else in the folder is left alone.
+void RemoveStaleReplacements(const std::string& path);
 
 }  // namespace tk

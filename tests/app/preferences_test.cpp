@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +15,10 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/files.h"
 #include "platform/headless_runtime.h"
 #include "support/scratch_dir.h"
 
@@ -61,9 +65,7 @@ Settings Untouched() {
 class PrefsDirTest : public ::testing::Test {
 protected:
     fs::path dir;
-    void SetUp() override {
-        dir = testing::FreshTestDir("tk-prefs");
-    }
+    void SetUp() override { dir = testing::FreshTestDir("tk-prefs"); }
     void TearDown() override {
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir);
@@ -323,7 +325,9 @@ TEST_F(PrefsDirTest, ReadOnlyFolderFailsAndKeepsTheOldFile) {
     Put(old);
     const uid_t nobody = 65534;
     if (::geteuid() == 0) {
+        // The folder and the file are the user's own: only the folder's bits stop the writing.
         ASSERT_EQ(::chown(dir.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(File().c_str(), nobody, nobody), 0);
     }
     const auto write = [this] { return WriteSettingsFile(Dir(), Made("en_GB", 1, 2, "1280x720")); };
 
@@ -373,6 +377,171 @@ TEST_F(PrefsDirTest, SavePreferencesWritesTheSettingsInForceToSaveTo) {
     ctx.savePreferences(ctx);
     EXPECT_EQ(Contents(), kFirstRunFile);
     EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+mode_t ModeOf(const fs::path& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The permission bits that apply to whoever runs the game decide, and a replaced file keeps them.
+// The game reads the bits itself, so the answers hold for the super-user too, whom the kernel
+// would let write anything.
+TEST_F(PrefsDirTest, PermissionBitsDecideAndSurviveTheReplacement) {
+    const std::string old = "[Settings]\r\nMusic = 0\r\n";
+    const uid_t us = ::geteuid();
+    const uid_t nobody = 65534;
+    const struct {
+        mode_t mode;
+        uid_t owner;
+        bool written;
+    } cases[] = {
+        {0444, us, false},     {0400, us, false}, {0466, us, false},  // our own bit decides, not the others'
+        {0644, us, true},      {0600, us, true},  {0640, us, true},
+        {0644, nobody, false},  // another user's file we may only read
+        {0646, nobody, true},   // another user's file anyone may write
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::oct << c.mode << " owned by " << std::dec << c.owner);
+        if (c.owner != us && us != 0) continue;  // only the super-user can give a file away
+        fs::remove(File());
+        Put(old);
+        // Given away, the file goes to a group we are not in either.
+        const gid_t group = c.owner == us ? static_cast<gid_t>(-1) : static_cast<gid_t>(nobody);
+        ASSERT_EQ(::chown(File().c_str(), c.owner, group), 0);
+        ASSERT_EQ(::chmod(File().c_str(), c.mode), 0);
+        EXPECT_EQ(IsReadOnlyFile(File().string()), !c.written);
+        EXPECT_EQ(WriteSettingsFile(Dir(), Made("en_GB", 1, 2, "1280x720")), c.written);
+        EXPECT_EQ(Contents(), c.written ? kFirstRunFile : old);
+        EXPECT_EQ(ModeOf(File()), c.mode);
+        struct stat info;
+        ASSERT_EQ(::stat(File().c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, c.owner);
+        EXPECT_EQ(EntriesInDir(), 1u);
+    }
+}
+
+TEST_F(PrefsDirTest, ReadOnlyFileIsNotSavedAndTheLogSaysSo) {
+    const std::string old = "[Settings]\r\nLanguage = de_DE\r\n";
+    Put(old);
+    ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
+    const fs::path logDir = dir / "log";
+    fs::create_directory(logDir);
+    HeadlessRuntime rt;
+    GameContext ctx{rt};
+    ctx.paths.saveTo = Dir();
+    ctx.current = Made("en_GB", 1, 2, "1280x720");
+    ASSERT_TRUE(CreateLogFile(ctx.log, (logDir / "log.txt").string(), "Tinselkin"));
+    EnableLogging(ctx.log);
+
+    EXPECT_FALSE(SavePreferences(ctx));
+    CloseLogFile(ctx.log);
+    EXPECT_EQ(Contents(), old);
+    EXPECT_EQ(ModeOf(File()), 0444u);
+    EXPECT_EQ(ReadText(logDir / "log.txt"), "Tinselkin\r\nSaving preferences (read-only):\t\tFAILED\r\n");
+
+    // Any other failure has a line of its own; a save that works adds none.
+    fs::remove(File());
+    fs::create_directory(File());  // a folder where the file should be
+    ASSERT_TRUE(CreateLogFile(ctx.log, (logDir / "log.txt").string(), "Tinselkin"));
+    EnableLogging(ctx.log);
+    EXPECT_FALSE(SavePreferences(ctx));
+    fs::remove(File());
+    EXPECT_TRUE(SavePreferences(ctx));
+    CloseLogFile(ctx.log);
+    EXPECT_EQ(Contents(), kFirstRunFile);
+    EXPECT_EQ(ReadText(logDir / "log.txt"), "Tinselkin\r\nSaving preferences:\t\tFAILED\r\n");
+}
+
+// Preferences kept with the user's other settings files, linked into the save folder: the file
+// the links lead to is replaced in its own folder, and the links stay as they were.
+TEST_F(PrefsDirTest, LinkedFileIsWrittenThroughToItsTarget) {
+    const fs::path dotfiles = dir / "dotfiles";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name in dir, what it points to
+        fs::path target;
+        bool targetExists;
+    } cases[] = {
+        {"one relative link", {{kPreferencesFileName, "dotfiles/tinselkin"}}, dotfiles / "tinselkin", true},
+        {"a chain, absolute then relative",
+         {{kPreferencesFileName, (dir / "middle").string()}, {"middle", "dotfiles/tinselkin"}},
+         dotfiles / "tinselkin",
+         true},
+        {"a link to a file not there yet", {{kPreferencesFileName, "dotfiles/new"}}, dotfiles / "new", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dotfiles);
+        if (c.targetExists) {
+            std::ofstream(c.target, std::ios::binary) << "[Settings]\r\nMusic = 0\r\n";
+            ASSERT_EQ(::chmod(c.target.c_str(), 0600), 0);
+        }
+        for (const auto& [name, to] : c.links) fs::create_symlink(to, dir / name);
+
+        ASSERT_TRUE(WriteSettingsFile(Dir(), Made("en_GB", 1, 2, "1280x720")));
+        for (const auto& [name, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+            EXPECT_EQ(fs::read_symlink(dir / name).string(), to) << name;
+        }
+        EXPECT_EQ(ReadText(c.target), kFirstRunFile);
+        if (c.targetExists) EXPECT_EQ(ModeOf(c.target), 0600u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1);
+        EXPECT_EQ(EntriesInDir(), c.links.size() + 1);  // the links and the dotfiles folder
+    }
+
+    // A link that leads round in a circle names no file: nothing is written.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_symlink(kPreferencesFileName, File());
+    EXPECT_FALSE(WriteSettingsFile(Dir(), Made("en_GB", 1, 2, "1280x720")));
+    EXPECT_TRUE(fs::is_symlink(File()));
+    EXPECT_EQ(EntriesInDir(), 1u);
+}
+
+// The id of a process that has just ended.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// A run killed while saving leaves "Tinselkin.prefs.tmp-<its id>"; the next save clears it away,
+// and nothing that may still be another run's, nor anything else.
+TEST_F(PrefsDirTest, SavingRemovesTemporaryFilesOfKilledRunsOnly) {
+    const std::string prefix = std::string(kPreferencesFileName) + ".tmp-";
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const struct {
+        std::string name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {prefix + std::to_string(EndedProcess()), true, true},
+        {prefix + std::to_string(::getppid()), true, false},      // its run is still going
+        {prefix + std::to_string(EndedProcess()), false, false},  // touched a moment ago
+        {"Other.prefs.tmp-" + std::to_string(EndedProcess()), true, false},
+        {prefix + "12x", true, false},
+        {prefix, true, false},
+        {prefix + "99999999999999999999", true, false},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / c.name) << "half-written";
+        if (c.old) fs::last_write_time(dir / c.name, longAgo);
+    }
+    HeadlessRuntime rt;
+    GameContext ctx{rt};
+    ctx.paths.saveTo = Dir();
+    ctx.current = Made("en_GB", 1, 2, "1280x720");
+    EXPECT_TRUE(SavePreferences(ctx));
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_EQ(Contents(), kFirstRunFile);
 }
 
 }  // namespace

@@ -263,7 +263,49 @@ TEST_F(StartupLogTest, SettingsLinesForEveryGameScreenAndMusicValue) {
         ASSERT_NE(heading, lines.begin());
         EXPECT_EQ(*(heading - 1), "");
         EXPECT_EQ(std::vector<std::string>(heading + 1, lines.end()), c.lines);
+        // The next case is a run of the same second; it would keep this log and take a new name.
+        fs::remove(LogPath());
     }
+}
+
+// Runs started within one second share a time stamp; each keeps a log of its own, the first under
+// the plain name, and a run finding every name taken runs without a log rather than replace one.
+TEST_F(StartupLogTest, RunsInTheSameSecondKeepALogEach) {
+    std::vector<std::string> expected;
+    for (int run = 1; run <= 3; ++run) {
+        HeadlessRuntime runtime;
+        GameContext other{runtime};
+        other.paths = ctx.paths;
+        other.current = ctx.current;
+        WriteStartupLog(other, {"/LOG"});
+        EXPECT_TRUE(other.log.on);
+        LogValue(other.log, "Run:", std::to_string(run));
+        CloseLogFile(other.log);
+        expected.push_back(run == 1 ? std::string(kLogName)
+                                    : "Log " + std::string(kStamp) + " (" + std::to_string(run) + ").log");
+    }
+    std::vector<std::string> names = FilesInDir();
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> sortedExpected = expected;
+    std::sort(sortedExpected.begin(), sortedExpected.end());
+    ASSERT_EQ(names, sortedExpected);
+    for (int run = 1; run <= 3; ++run) {
+        const std::string bytes = ReadBytes(dir / expected[run - 1]);
+        EXPECT_EQ(bytes.compare(0, 11, "Tinselkin\r\n"), 0) << expected[run - 1];
+        const std::string last = "Run:\t\t" + std::to_string(run) + "\r\n";
+        ASSERT_GT(bytes.size(), last.size());
+        EXPECT_EQ(bytes.substr(bytes.size() - last.size()), last) << expected[run - 1];
+    }
+
+    for (int number = 4; number <= kMaxLogNameNumber; ++number)
+        std::ofstream(dir / ("Log " + std::string(kStamp) + " (" + std::to_string(number) + ").log"))
+            << "kept";
+    WriteStartupLog(ctx, {"/LOG"});
+    EXPECT_FALSE(ctx.log.on);
+    EXPECT_EQ(ctx.log.file, nullptr);
+    EXPECT_EQ(FilesInDir().size(), static_cast<std::size_t>(kMaxLogNameNumber));
+    EXPECT_EQ(ReadBytes(dir / ("Log " + std::string(kStamp) + " (4).log")), "kept");
+    EXPECT_EQ(ReadBytes(LogPath()).substr(0, 11), "Tinselkin\r\n");
 }
 
 TEST_F(StartupLogTest, LinesWaitInTheBufferUntilItFillsOrTheLogCloses) {

@@ -1,6 +1,10 @@
 // The built tinselkin-pack, run as the content build and artists run it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -8,12 +12,18 @@
 
 #include "content/pack_archive.h"
 #include "pack_test_support.h"
+#include "support/scratch_dir.h"
 
 namespace tk {
 namespace {
 
+namespace fs = std::filesystem;
+
 using test::Bytes;
 using test::BytesOf;
+using test::HandArchive;
+using test::HandBlock;
+using test::HandStream;
 using test::TempFile;
 
 std::string ShellQuoted(const std::string& s) {
@@ -174,6 +184,128 @@ TEST_F(PackToolTest, FailuresSayWhatFailed) {
     for (const auto& item : std::filesystem::directory_iterator(folder)) {
         EXPECT_NE(item.path().filename().string().rfind(stem, 0), 0u) << item.path();
     }
+}
+
+std::string TextOf(const std::string& path) {
+    Bytes b;
+    return test::ReadFile(path, b) ? std::string(b.begin(), b.end()) : std::string("(unreadable)");
+}
+
+std::vector<std::string> NamesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(dir)) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// extract -o into a file the user already has: only a whole entry replaces it.
+TEST_F(PackToolTest, FailedExtractLeavesTheOutputFileAsItWas) {
+    const fs::path dir = tk::testing::FreshTestDir("tk-pack-extract");
+    const std::string archive = (dir / "data.tkn").string();
+    // "good" is stored as is; "half" is a stream whose first block decodes and whose second does
+    // not, so some of its bytes are written before the failure shows.
+    const Bytes hello = HandBlock('h').Literal('e').Literal('l').Literal('l').Literal('o').Finish();
+    const Bytes broken = HandBlock('w').Match(4, 2).Finish();
+    ASSERT_TRUE(test::WriteFile(
+        archive, HandArchive(PackLayout::kCurrent, {{"good", 4, BytesOf("good")},
+                                                    {"half", 10, HandStream(10, 5, {hello, broken})}})));
+    const std::string out = (dir / "notes.txt").string();
+    const std::string mine = "the user's own notes\n";
+    const struct {
+        std::string entry;
+        std::string message;
+    } failures[] = {
+        {"God", "no entry named 'God'"},  // a typo
+        {"", "no entry named ''"},
+        {"half", "entry 'half' in '" + archive + "' is damaged"},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_TRUE(test::WriteFile(out, BytesOf(mine)));
+        const ToolRun run = RunTool({"extract", archive, c.entry, "-o", out});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(TextOf(out), mine);
+        EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"data.tkn", "notes.txt"}))
+            << "a temporary was left";
+    }
+
+    // Success replaces the file and keeps who may read it.
+    ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
+    const ToolRun run = RunTool({"extract", archive, "good", "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(TextOf(out), "good");
+    struct stat info;
+    ASSERT_EQ(::stat(out.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"data.tkn", "notes.txt"}));
+    fs::remove_all(dir);
+}
+
+// -o naming the archive itself, however it is spelled, would replace what is being read.
+TEST_F(PackToolTest, ExtractRefusesToWriteOverTheArchive) {
+    const fs::path dir = tk::testing::FreshTestDir("tk-pack-self");
+    fs::create_directory(dir / "sub");
+    const std::string archive = (dir / "data.tkn").string();
+    Write(logo_, "logo bytes");
+    ASSERT_EQ(RunTool({"create", archive, "a=" + logo_.path()}).exitCode, 0);
+    Bytes original;
+    ASSERT_TRUE(test::ReadFile(archive, original));
+    fs::create_symlink(archive, dir / "link.tkn");
+    fs::create_hard_link(archive, dir / "hard.tkn");
+
+    const std::string outputs[] = {
+        archive,
+        (dir / "sub" / ".." / "." / "data.tkn").string(),
+        (dir / "link.tkn").string(),
+        (dir / "hard.tkn").string(),
+    };
+    for (const std::string& out : outputs) {
+        SCOPED_TRACE(out);
+        const ToolRun run = RunTool({"extract", archive, "a", "-o", out});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.err.find("is the archive being read"), std::string::npos) << run.err;
+        Bytes now;
+        ASSERT_TRUE(test::ReadFile(archive, now));
+        EXPECT_TRUE(now == original);
+    }
+    // Read through the link, written to a file of its own, the archive is fine to extract from.
+    const std::string copy = (dir / "sub" / "a.out").string();
+    ASSERT_EQ(RunTool({"extract", (dir / "link.tkn").string(), "a", "-o", copy}).exitCode, 0);
+    EXPECT_EQ(TextOf(copy), "logo bytes");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.tkn"));
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"data.tkn", "hard.tkn", "link.tkn", "sub"}));
+    fs::remove_all(dir);
+}
+
+// An output that is a link is written through to its file, the link kept; a pipe is written into
+// as it stands.
+TEST_F(PackToolTest, ExtractWritesThroughLinksAndIntoPipes) {
+    const fs::path dir = tk::testing::FreshTestDir("tk-pack-outputs");
+    const std::string archive = (dir / "data.tkn").string();
+    Write(logo_, "logo bytes");
+    ASSERT_EQ(RunTool({"create", archive, "a=" + logo_.path()}).exitCode, 0);
+
+    fs::create_directory(dir / "real");
+    ASSERT_TRUE(test::WriteFile((dir / "real" / "logo.png").string(), BytesOf("old")));
+    fs::create_symlink("real/logo.png", dir / "logo.png");
+    ASSERT_EQ(RunTool({"extract", archive, "a", "-o", (dir / "logo.png").string()}).exitCode, 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "logo.png"));
+    EXPECT_EQ(TextOf((dir / "real" / "logo.png").string()), "logo bytes");
+    EXPECT_EQ(NamesIn(dir / "real"), std::vector<std::string>{"logo.png"});
+
+    const std::string pipe = (dir / "pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Held open for reading here, so the tool's open does not wait for a reader.
+    const int reader = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(RunTool({"extract", archive, "a", "-o", pipe}).exitCode, 0);
+    char got[64] = {};
+    const ssize_t n = ::read(reader, got, sizeof got);
+    ::close(reader);
+    EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), "logo bytes");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    fs::remove_all(dir);
 }
 
 TEST_F(PackToolTest, RoundTripsRealFiles) {

@@ -3,10 +3,12 @@
 //   tinselkin-pack create [--layout 1|2] [--best] ARCHIVE INPUT...
 //                                                            INPUT is PATH, or NAME=PATH to choose the name
 //   tinselkin-pack list ARCHIVE                              name, size, stored size; tab-separated
-//   tinselkin-pack extract ARCHIVE NAME [-o FILE]            to standard output unless -o is given
+//   tinselkin-pack extract ARCHIVE NAME [-o FILE]            to standard output unless -o is given;
+//                                                            FILE is replaced only by a whole entry
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "content/pack_archive.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -173,6 +176,21 @@ int List(const std::vector<std::string>& args) {
     return std::fflush(stdout) == 0 ? 0 : Failure("cannot write the list");
 }
 
+// Whether two paths name one file, whatever links or spellings lead to it.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first;
+    struct stat second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// A device or a pipe takes the bytes as they come and has nothing to lose; a regular file (or a
+// new one) is replaced only by a complete entry.
+bool IsStream(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 int Extract(const std::vector<std::string>& args) {
     std::vector<std::string> rest;
     std::string outPath;
@@ -187,24 +205,40 @@ int Extract(const std::vector<std::string>& args) {
     if (rest.size() != 2) return Usage("extract needs an archive and an entry name");
     const std::string& archivePath = rest[0];
     const std::string& name = rest[1];
+    if (!outPath.empty() && SameFile(archivePath, outPath))
+        return Failure("-o " + Quoted(outPath) + " is the archive being read");
     tk::PackArchive archive;
     std::string message;
     if (!Open(archivePath, archive, message)) return Failure(message);
+    const auto entry = std::find_if(archive.entries.begin(), archive.entries.end(),
+                                    [&](const tk::PackEntry& e) { return e.name == name; });
+    if (entry == archive.entries.end())
+        return Failure("no entry named " + Quoted(name) + " in " + Quoted(archivePath));
 
     std::FILE* out = stdout;
-    if (!outPath.empty()) {
+    tk::FileReplacement replacement;
+    const bool replacing = !outPath.empty() && !IsStream(outPath);
+    if (replacing && !replacement.Begin(outPath))
+        return Failure("cannot write " + Quoted(outPath) + ": " + std::strerror(errno));
+    if (!outPath.empty() && !replacing) {
         out = std::fopen(outPath.c_str(), "wb");
         if (out == nullptr) return Failure("cannot write " + Quoted(outPath) + ": " + std::strerror(errno));
     }
     bool writeFailed = false;
     const bool ok = tk::StreamPackEntry(archive, name, [&](const std::uint8_t* bytes, std::size_t size) {
-        writeFailed = std::fwrite(bytes, 1, size, out) != size;
+        writeFailed = replacing
+                          ? !replacement.Write(std::string_view(reinterpret_cast<const char*>(bytes), size))
+                          : std::fwrite(bytes, 1, size, out) != size;
         return !writeFailed;
     });
-    writeFailed = std::fflush(out) != 0 || writeFailed;
-    if (out != stdout) writeFailed = std::fclose(out) != 0 || writeFailed;
+    if (replacing) {
+        // Only a whole entry takes the file's place; anything less leaves the file as it was.
+        if (ok && !writeFailed) writeFailed = !replacement.Commit();
+    } else {
+        writeFailed = std::fflush(out) != 0 || writeFailed;
+        if (out != stdout) writeFailed = std::fclose(out) != 0 || writeFailed;
+    }
     if (ok && !writeFailed) return 0;
-    if (!outPath.empty()) std::remove(outPath.c_str());
     if (writeFailed) return Failure("cannot write " + Quoted(outPath.empty() ? "standard output" : outPath));
     switch (archive.error) {
         case tk::PackError::kNoSuchEntry:
