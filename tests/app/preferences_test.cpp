@@ -491,7 +491,9 @@ TEST_F(PrefsDirTest, LinkedFileIsWrittenThroughToItsTarget) {
             EXPECT_EQ(fs::read_symlink(dir / name).string(), to) << name;
         }
         EXPECT_EQ(ReadText(c.target), kFirstRunFile);
-        if (c.targetExists) EXPECT_EQ(ModeOf(c.target), 0600u);
+        if (c.targetExists) {
+            EXPECT_EQ(ModeOf(c.target), 0600u);
+        }
         EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1);
         EXPECT_EQ(EntriesInDir(), c.links.size() + 1);  // the links and the dotfiles folder
     }
