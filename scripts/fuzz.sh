@@ -23,7 +23,7 @@ mkdir -p "$findings"
 
 failed=()
 ran=0
-while read -r program seeds; do
+while IFS=$'\t' read -r program seeds; do
   [ -n "$program" ] || continue
   name="$(basename "$program")"
   if [ $# -gt 0 ] && ! printf '%s\n' "$@" | grep -qx "$name"; then continue; fi
