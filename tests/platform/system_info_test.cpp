@@ -52,13 +52,17 @@ TEST(SystemInfoTest, TheProcessorsOwnBrandIsReadAndTrimmed) {
     const std::string brand = CpuBrandName();
     EXPECT_EQ(brand.find('\0'), std::string::npos);
     EXPECT_EQ(brand.find_first_of("\r\n"), std::string::npos);
-    if (!brand.empty()) EXPECT_EQ(std::string(" \t").find(brand.front()), std::string::npos) << brand;
+    if (!brand.empty()) {
+        EXPECT_EQ(std::string(" \t").find(brand.front()), std::string::npos) << brand;
+    }
 #if defined(__i386__) || defined(__x86_64__)
     // Every 64-bit x86 processor, real or virtual, names itself; the log prefers that name.
     const std::string cpuid = CpuidBrandName();
     EXPECT_FALSE(cpuid.empty());
     EXPECT_EQ(cpuid.find('\0'), std::string::npos) << cpuid;
-    if (!cpuid.empty()) EXPECT_EQ(std::string(" \t").find(cpuid.front()), std::string::npos) << cpuid;
+    if (!cpuid.empty()) {
+        EXPECT_EQ(std::string(" \t").find(cpuid.front()), std::string::npos) << cpuid;
+    }
     EXPECT_LE(cpuid.size(), 48u * 3);  // at most three UTF-8 bytes for each brand byte
     EXPECT_EQ(brand, cpuid);
 #else
