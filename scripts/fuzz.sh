@@ -34,7 +34,7 @@ while IFS=$'\t' read -r program seeds; do
   # libFuzzer writes its findings into the current folder unless told otherwise.
   if (cd "$work" && LSAN_OPTIONS="suppressions=$repo/tests/lsan.supp:print_suppressions=0" \
       "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$findings/$name-" "$work/$name") >"$work/$name.log" 2>&1; then
+        -artifact_prefix="$findings/$name-" "$work/$name" </dev/null) >"$work/$name.log" 2>&1; then
     grep -E '^(#[0-9]+ *DONE|stat::number_of_executed_units|Done [0-9]+ runs)' "$work/$name.log" || true
   else
     tail -n 60 "$work/$name.log"
