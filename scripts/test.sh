@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once in Release (the game as players get it, driven in a
-# real window too), once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# real window too), once under AddressSanitizer and UndefinedBehaviorSanitizer; then builds the
+# fuzz targets with clang and runs each briefly over its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -22,6 +23,9 @@ cmake --build build-sanitize -j"$jobs"
 # Leaks inside system libraries are not ours to fix (see the file); our own still fail.
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-sanitize --output-on-failure
+
+# Every fuzz target, built with clang and run for 20 seconds over a scratch copy of its seeds.
+bash scripts/fuzz.sh 20
 
 # The build must leave every tracked file as it was.
 git diff --exit-code --stat

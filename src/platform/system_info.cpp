@@ -55,23 +55,36 @@ constexpr unsigned kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x
                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-#if defined(__i386__) || defined(__x86_64__)
-std::string CpuidBrand() {
-    unsigned regs[4] = {};
-    if (!__get_cpuid(0x80000000u, &regs[0], &regs[1], &regs[2], &regs[3]) || regs[0] < 0x80000004u) return "";
-    char brand[48] = {};
-    for (unsigned leaf = 0; leaf < 3; ++leaf) {
-        if (!__get_cpuid(0x80000002u + leaf, &regs[0], &regs[1], &regs[2], &regs[3])) return "";
-        std::memcpy(brand + leaf * 16, regs, 16);
-    }
-    return CleanBrandString(std::string_view(brand, sizeof brand));
-}
-#endif
-
 }  // namespace
 
 int OperatingSystemCode() {
     return kOtherOperatingSystem;
+}
+
+std::string BrandFromCpuidRegisters(const std::uint32_t (&registers)[12]) {
+    char brand[48];
+    for (std::size_t i = 0; i < 12; ++i)
+        for (std::size_t k = 0; k < 4; ++k)
+            brand[i * 4 + k] = static_cast<char>((registers[i] >> (8 * k)) & 0xFF);
+    return CleanBrandString(std::string_view(brand, sizeof brand));
+}
+
+std::string CpuidBrandName() {
+#if defined(__i386__) || defined(__x86_64__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(0x80000000u, &eax, &ebx, &ecx, &edx) || eax < 0x80000004u) return "";
+    std::uint32_t registers[12] = {};
+    for (unsigned leaf = 0; leaf < 3; ++leaf) {
+        if (!__get_cpuid(0x80000002u + leaf, &eax, &ebx, &ecx, &edx)) return "";
+        registers[leaf * 4] = eax;
+        registers[leaf * 4 + 1] = ebx;
+        registers[leaf * 4 + 2] = ecx;
+        registers[leaf * 4 + 3] = edx;
+    }
+    return BrandFromCpuidRegisters(registers);
+#else
+    return "";
+#endif
 }
 
 std::string CleanBrandString(std::string_view raw) {
@@ -102,10 +115,8 @@ std::string ModelNameFromCpuInfo(const std::string& cpuinfo) {
 }
 
 std::string CpuBrandName() {
-#if defined(__i386__) || defined(__x86_64__)
-    std::string brand = CpuidBrand();
+    std::string brand = CpuidBrandName();
     if (!brand.empty()) return brand;
-#endif
     return ModelNameFromCpuInfo(ReadWholeText("/proc/cpuinfo"));
 }
 

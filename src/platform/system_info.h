@@ -18,8 +18,15 @@ int OperatingSystemCode();
 // The processor's brand string: CPUID 0x80000002-0x80000004 on x86, else the "model name" of
 // /proc/cpuinfo; "" when neither gives one.
 std::string CpuBrandName();
+// The brand CPUID gives on x86 (see BrandFromCpuidRegisters); "" elsewhere, or when the
+// processor has no brand leaves or an all-blank brand.
+std::string CpuidBrandName();
+// The brand from the registers of leaves 0x80000002, 0x80000003 and 0x80000004: EAX, EBX, ECX
+// and EDX of each in turn, four bytes apiece with the lowest byte first, cleaned as below.
+std::string BrandFromCpuidRegisters(const std::uint32_t (&registers)[12]);
 // The 48 raw brand bytes as the processor gives them: up to the first NUL, leading spaces and
-// tabs removed, Windows-1252 bytes turned into UTF-8 so the log stays valid text.
+// tabs removed, Windows-1252 bytes turned into UTF-8 so the log stays valid text. Trailing
+// spaces stay: the log shows the brand as the processor spells it.
 std::string CleanBrandString(std::string_view raw);
 // The first "model name" value of a /proc/cpuinfo text, cleaned the same way; "" when absent.
 std::string ModelNameFromCpuInfo(const std::string& cpuinfo);

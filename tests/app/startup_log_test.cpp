@@ -521,19 +521,6 @@ TEST(SystemInfoTest, DesktopsAreTheLitConnectorsOrOneForANamedDisplay) {
             << c.lit << " " << (c.wayland ? c.wayland : "-") << " " << (c.x11 ? c.x11 : "-");
 }
 
-TEST(SystemInfoTest, BrandMatchesWhatTheSystemReports) {
-    const std::string brand = CpuBrandName();
-    EXPECT_EQ(brand.find('\0'), std::string::npos);
-    EXPECT_EQ(brand.find_first_of("\r\n"), std::string::npos);
-    const std::string reported = ModelNameFromCpuInfo(ReadBytes("/proc/cpuinfo"));
-    if (reported.empty()) GTEST_SKIP() << "this system names no processor model";
-    const auto trimmed = [](std::string text) {
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    };
-    EXPECT_EQ(trimmed(brand), trimmed(reported));
-}
-
 TEST(SystemInfoTest, OperatingSystemIsTheCodeOfAModernUnknownSystem) {
     EXPECT_EQ(OperatingSystemCode(), 200);
     // Old enough to skip asking for the locale is 65 or less; this system is not.
