@@ -200,8 +200,15 @@ bool RunWindow(const std::string& caption, const std::string& text) {
     // they went down here: a key or button already held when the message came does nothing.
     SDL_Scancode heldKey = SDL_SCANCODE_UNKNOWN;
     bool heldOnButton = false, hover = false, done = !shown;
+    // Polled rather than waited for: SDL's wait wakes itself with a message to the window over a
+    // second connection, which can reach the X server after the window is gone and then end the
+    // process with an X error.
     SDL_Event e;
-    while (!done && SDL_WaitEvent(&e)) {
+    while (!done) {
+        if (!SDL_PollEvent(&e)) {
+            SDL_Delay(15);
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 done = true;

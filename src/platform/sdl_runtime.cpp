@@ -792,9 +792,10 @@ void SdlRuntime::ShowMessageBox(const std::string& caption, const std::string& t
     std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
     if (SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), s_->window) == 0) return;
     // SDL's X box needs X core fonts or zenity, which a fresh desktop may lack: then our own window.
-    std::fprintf(stderr, "Tinselkin: no message box from the desktop (%s); showing the game's own.\n",
+    std::fprintf(stderr, "Tinselkin: the desktop cannot show a message box (%s); trying the game's own.\n",
                  SDL_GetError());
-    if (!ShowMessageWindow(caption, text)) std::fprintf(stderr, "Tinselkin: no window for the message.\n");
+    if (!ShowMessageWindow(caption, text))
+        std::fprintf(stderr, "Tinselkin: no window could show the message.\n");
 }
 
 void SdlRuntime::Sleep(int milliseconds) {

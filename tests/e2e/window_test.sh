@@ -583,7 +583,7 @@ expect_own_message_window() {
     local class
     class="$(xprop -id "$message_window" WM_CLASS 2>&1)"
     [[ "$class" == *'"tinselkin"'* ]] || fail "the message window is not the game's own ($class)"
-    grep -q "no message box from the desktop" "$work/game.err" ||
+    grep -q "the desktop cannot show a message box" "$work/game.err" ||
         fail "the game did not say that the desktop's box failed"
     capture_message_window 100
     local height red r g b
@@ -602,12 +602,16 @@ dismiss_message() {
         click)
             # OK sits centred, its middle 42 pixels above the bottom at 96 dpi (Xvfb reports none).
             local g
-            g="$(xdo getwindowgeometry --shell "$message_window")" || fail "no geometry for the message window"
+            g="$(xdo getwindowgeometry --shell "$message_window")" ||
+                fail "no geometry for the message window"
             eval "$g"
             xdo mousemove --window "$message_window" $((WIDTH / 2)) $((HEIGHT - 42)) click 1 >/dev/null ||
                 fail "xdotool could not click OK"
             ;;
-        close) "$kCloseRequest" "$message_window" >>"$work/xdotool.log" 2>&1 || fail "the close request could not be sent" ;;
+        close)
+            "$kCloseRequest" "$message_window" >>"$work/xdotool.log" 2>&1 ||
+                fail "the close request could not be sent"
+            ;;
         *)
             xdo windowfocus --sync "$message_window" >/dev/null || fail "could not focus the message window"
             press "$1"
@@ -632,7 +636,8 @@ test_message_window() {
         expect_own_message_window
         if [ "$how" = click ]; then
             # A click on the text is no answer: the window stays.
-            xdo mousemove --window "$message_window" 40 30 click 1 >/dev/null || fail "xdotool could not click"
+            xdo mousemove --window "$message_window" 40 30 click 1 >/dev/null ||
+                fail "xdotool could not click"
             sleep 0.5
             kill -0 "$game_pid" 2>/dev/null && xwininfo -id "$message_window" >/dev/null 2>&1 ||
                 fail "a click beside OK dismissed the message"
@@ -650,21 +655,21 @@ test_message_window() {
 # locale, whose one charset (ISO 8859-1) is the face's.
 make_box_font() {
     mkdir -p "$1"
-    local code rows
+    local code rows name="-tinselkin-box-medium-r-normal--16-120-96-96-c-80-iso8859-1"
     {
-        printf 'STARTFONT 2.1\nFONT %s\nSIZE 12 96 96\nFONTBOUNDINGBOX 8 16 0 -4\n' \
-            "-tinselkin-box-medium-r-normal--16-120-96-96-c-80-iso8859-1"
+        printf 'STARTFONT 2.1\nFONT %s\nSIZE 12 96 96\nFONTBOUNDINGBOX 8 16 0 -4\n' "$name"
         printf 'STARTPROPERTIES 4\nFONT_ASCENT 12\nFONT_DESCENT 4\nCHARSET_REGISTRY "ISO8859"\n'
         printf 'CHARSET_ENCODING "1"\nENDPROPERTIES\nCHARS 95\n'
         for code in $(seq 32 126); do
-            printf 'STARTCHAR c%d\nENCODING %d\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 16 0 -4\nBITMAP\n' "$code" "$code"
+            printf 'STARTCHAR c%d\nENCODING %d\nSWIDTH 500 0\nDWIDTH 8 0\n' "$code" "$code"
+            printf 'BBX 8 16 0 -4\nBITMAP\n'
             rows="00 00 00 00 7E 42 42 42 42 42 42 42 42 7E 00 00"
             [ "$code" -eq 32 ] && rows="00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
             printf '%s\n' $rows ENDCHAR
         done
         echo ENDFONT
     } >"$1/box.bdf"
-    printf '1\nbox.bdf -tinselkin-box-medium-r-normal--16-120-96-96-c-80-iso8859-1\n' >"$1/fonts.dir"
+    printf '1\nbox.bdf %s\n' "$name" >"$1/fonts.dir"
 }
 
 test_desktop_box() {
@@ -686,7 +691,7 @@ test_desktop_box() {
     wait_for_game_exit || fail "the desktop's box is still there ${kWaitSeconds}s after Return"
     [ "$game_status" -eq 0 ] || fail "after the desktop's box the game exited with $game_status, not 0"
     grep -q "Tinselkin::" "$work/game.err" || fail "the message did not go to standard error as well"
-    ! grep -q "no message box from the desktop" "$work/game.err" ||
+    ! grep -q "the desktop cannot show a message box" "$work/game.err" ||
         fail "the game said the desktop's box failed where it could be shown"
     echo "PASS: the desktop's message box where it can be shown, dismissed with Return, exit code 0"
 }
