@@ -183,6 +183,7 @@ bool RunWindow(const std::string& caption, const std::string& text) {
     const MessageLayout layout = LayOutMessage(font, text);
     // Our own picture goes straight into the window's image: no GPU context for a message.
     if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A click on OK counts even when it is also the click that makes the window active.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_Window* window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           layout.width, layout.height, SDL_WINDOW_HIDDEN);
