@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/cursor_file.h"
+#include "platform/message_window.h"
 #include "platform/png_codec.h"
 #include "platform/software_blit.h"
 
@@ -789,7 +790,12 @@ void SdlRuntime::SetSoundVolume(int sound, int volume) {
 
 void SdlRuntime::ShowMessageBox(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
-    SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), s_->window);
+    if (SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), s_->window) == 0) return;
+    // SDL's X box needs X core fonts or zenity, which a fresh desktop may lack: then our own window.
+    std::fprintf(stderr, "Tinselkin: the desktop cannot show a message box (%s); trying the game's own.\n",
+                 SDL_GetError());
+    if (!ShowMessageWindow(caption, text))
+        std::fprintf(stderr, "Tinselkin: no window could show the message.\n");
 }
 
 void SdlRuntime::Sleep(int milliseconds) {

@@ -15,7 +15,14 @@
 #                                          through the settings screen
 #   window_test.sh startup <tinselkin>     a first run with /LOG (user folder, log, preferences),
 #                                          preferences beside the game naming another language,
-#                                          and a missing data archive
+#                                          and a missing data archive (the game's own message
+#                                          window, on a display without X core fonts: Return)
+#   window_test.sh message-window <tinselkin> <tk_close_request>
+#                                          the game's own message window: Enter, Escape, a click on
+#                                          OK and the close button each dismiss it; a click beside OK
+#                                          does not
+#   window_test.sh desktop-box <tinselkin> on a display whose fonts SDL's X message box can use,
+#                                          the desktop's box is shown, not the game's own
 #   window_test.sh no-display <tinselkin>  without any display, SDL left to pick its video driver:
 #                                          a message, and a clean exit
 #   window_test.sh no-display-x11 <tinselkin>  the same with SDL told to use X
@@ -42,12 +49,12 @@ box=""
 card_back=0
 
 usage() {
-    echo "usage: $0 window|play|settings|startup|no-display|no-display-x11 <path to tinselkin>" >&2
-    echo "       $0 close <path to tinselkin> <path to tk_close_request>" >&2
+    echo "usage: $0 window|play|settings|startup|desktop-box|no-display|no-display-x11 <path to tinselkin>" >&2
+    echo "       $0 close|message-window <path to tinselkin> <path to tk_close_request>" >&2
     exit 2
 }
 
-[ $# -eq 2 ] || { [ $# -eq 3 ] && [ "$1" = close ]; } || usage
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [[ "$1" =~ ^(close|message-window)$ ]]; } || usage
 readonly kCase="$1"
 readonly kGameSource="$2"
 readonly kCloseRequest="${3:-}"
@@ -150,9 +157,10 @@ files_beside_game() {
     find "$work/game" -mindepth 1 "${args[@]}" -printf '%f\n'
 }
 
+# Any arguments are passed on to Xvfb (such as a font path).
 start_xvfb() {
     # Xvfb picks a free display itself and writes its number once it accepts connections.
-    Xvfb -displayfd 3 -screen 0 "${kScreenW}x${kScreenH}x24" -nolisten tcp \
+    Xvfb -displayfd 3 -screen 0 "${kScreenW}x${kScreenH}x24" -nolisten tcp "$@" \
         3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local deadline=$((SECONDS + kWaitSeconds))
@@ -470,9 +478,10 @@ quit_from_menu() {
 }
 
 test_startup() {
-    need Xvfb xdotool identify convert compare xwininfo
+    need Xvfb xdotool identify convert compare xwininfo xprop import
     copy_game
-    start_xvfb
+    # No X core fonts beyond the server's own, as on a freshly installed desktop.
+    start_xvfb -fp built-ins
     unset SDL_VIDEODRIVER
     export SDL_AUDIODRIVER=dummy
 
@@ -514,27 +523,177 @@ test_startup() {
     [ ! -e "$save_dir/Tinselkin.prefs" ] || fail "preferences were written to the user folder as well"
     echo "preferences beside the game: German menu ($difference pixels differ), rewritten there at quit"
 
-    # Without its data archive the game stops with the asset message and saves nothing.
-    rm "$work/game/TinselkinData.tkn" "$work/game/Tinselkin.prefs"
-    (cd "$work/game" && exec ./tinselkin) >"$work/game.out" 2>"$work/game.err" &
-    game_pid=$!
-    # The message box waits for its OK, as a player would give it.
-    # (It has no window class, so it is found by its title in the window tree.)
-    local box_window="" deadline=$((SECONDS + kWaitSeconds))
-    until [ -n "$box_window" ]; do
-        box_window="$(xwininfo -root -tree | grep '"Tinselkin::' | awk '{print $1}' | head -n1)"
-        [ $SECONDS -ge $deadline ] && fail "no message box about the missing data archive"
-        sleep 0.2
-    done
-    xdo windowfocus --sync "$box_window" >/dev/null
-    sleep 0.3
-    press Return
-    wait_for_game_exit || fail "without its data archive the game still runs after ${kWaitSeconds}s"
-    [ "$game_status" -eq 0 ] || fail "without its data archive the game exited with $game_status, not 0"
-    grep -q "Tinselkin::" "$work/game.err" || fail "without its data archive the game said nothing"
+    # Without its data archive the game stops with the asset message and saves nothing. The
+    # desktop cannot show its box here, so the game shows its own window, dismissed with Return.
+    rm "$work/game/Tinselkin.prefs"
+    start_without_archive
+    expect_own_message_window
+    dismiss_message Return
     [ ! -e "$save_dir/Tinselkin.prefs" ] && [ ! -e "$work/game/Tinselkin.prefs" ] ||
         fail "preferences were saved after the asset error"
     echo "PASS: first run, log, preferences beside the game, and the asset error"
+}
+
+# The game's PATH without any folder that holds zenity, SDL's other way to a message box, so
+# that what the tests see does not depend on whether this machine has it.
+path_without_zenity() {
+    local dir out="" IFS=:
+    for dir in $PATH; do
+        [ -n "$dir" ] && [ -x "$dir/zenity" ] && continue
+        out="${out:+$out:}$dir"
+    done
+    echo "$out"
+}
+
+# Starts the game without its data archive, so that it stops with the asset message.
+start_without_archive() {
+    rm -f "$work/game/TinselkinData.tkn"
+    : >"$work/game.err"
+    (cd "$work/game" && PATH="$(path_without_zenity)" exec ./tinselkin) >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+}
+
+# Waits for a window titled with the fatal message's caption; its id is left in $message_window.
+find_message_window() {
+    message_window=""
+    local deadline=$((SECONDS + kWaitSeconds))
+    until [ -n "$message_window" ]; do
+        message_window="$(xwininfo -root -tree | grep '"Tinselkin::' | awk '{print $1}' | head -n1)"
+        [ $SECONDS -ge $deadline ] && fail "no message about the missing data archive"
+        sleep 0.2
+    done
+}
+
+# The window's picture in $work/message.png, once it shows more than $1 colours.
+capture_message_window() {
+    local deadline=$((SECONDS + kWaitSeconds)) colours=0
+    until [ "$colours" -gt "$1" ] 2>/dev/null; do
+        [ $SECONDS -ge $deadline ] && fail "the message window shows $colours colours, not more than $1"
+        sleep 0.2
+        import -window "$message_window" "$work/message.png" 2>/dev/null &&
+            colours="$(identify -format '%k' "$work/message.png" 2>/dev/null)"
+    done
+    echo "the message window shows $colours colours"
+}
+
+# The game's own message window, not the desktop's box: the game's window class, the game's
+# note that the desktop could not show its box, and the menu's red with anti-aliased text.
+expect_own_message_window() {
+    find_message_window
+    local class
+    class="$(xprop -id "$message_window" WM_CLASS 2>&1)"
+    [[ "$class" == *'"tinselkin"'* ]] || fail "the message window is not the game's own ($class)"
+    grep -q "the desktop cannot show a message box" "$work/game.err" ||
+        fail "the game did not say that the desktop's box failed"
+    capture_message_window 100
+    local height red r g b
+    height="$(identify -format '%h' "$work/message.png")"
+    red="$(convert "$work/message.png" -crop 1x1+20+$((height / 2)) +repage \
+        -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)"
+    read -r r g b <<<"$red"
+    [ "$r" -ge 120 ] && [ "$g" -le 40 ] && [ "$b" -le 40 ] ||
+        fail "the message window's body is ($red), not the menu's red"
+}
+
+# $1: Return, KP_Enter or Escape (pressed), click (on OK) or close (the close button). The game
+# must then end with exit code 0 and the message on standard error.
+dismiss_message() {
+    case "$1" in
+        click)
+            # OK sits centred, its middle 42 pixels above the bottom at 96 dpi (Xvfb reports none).
+            local g
+            g="$(xdo getwindowgeometry --shell "$message_window")" ||
+                fail "no geometry for the message window"
+            eval "$g"
+            xdo mousemove --window "$message_window" $((WIDTH / 2)) $((HEIGHT - 42)) click 1 >/dev/null ||
+                fail "xdotool could not click OK"
+            ;;
+        close)
+            "$kCloseRequest" "$message_window" >>"$work/xdotool.log" 2>&1 ||
+                fail "the close request could not be sent"
+            ;;
+        *)
+            xdo windowfocus --sync "$message_window" >/dev/null || fail "could not focus the message window"
+            press "$1"
+            ;;
+    esac
+    wait_for_game_exit || fail "the message window is still there ${kWaitSeconds}s after $1"
+    [ "$game_status" -eq 0 ] || fail "after the message ($1) the game exited with $game_status, not 0"
+    grep -q "Tinselkin::" "$work/game.err" || fail "the message did not go to standard error as well"
+    echo "the message window was dismissed with $1, exit code 0"
+}
+
+test_message_window() {
+    need Xvfb xdotool identify convert import xwininfo xprop
+    [ -x "$kCloseRequest" ] || fail "no close-request helper at '$kCloseRequest'"
+    copy_game
+    start_xvfb -fp built-ins
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    local how
+    for how in KP_Enter Escape click close; do
+        start_without_archive
+        expect_own_message_window
+        if [ "$how" = click ]; then
+            # A click on the text is no answer: the window stays.
+            xdo mousemove --window "$message_window" 40 30 click 1 >/dev/null ||
+                fail "xdotool could not click"
+            sleep 0.5
+            kill -0 "$game_pid" 2>/dev/null && xwininfo -id "$message_window" >/dev/null 2>&1 ||
+                fail "a click beside OK dismissed the message"
+        fi
+        dismiss_message "$how"
+    done
+    echo "PASS: the game's own message window, dismissed with Enter, Escape, OK and its close button"
+}
+
+# SDL 2.26's X message box asks XCreateFontSet for "-*-*-medium-r-normal--*-120-*-*-*-*-*-*", any
+# 12-point medium upright face of normal width; an X server with only its built-in fonts has just
+# the semicondensed "fixed", so there the box fails. Rather than depend on a font package, the
+# test writes a tiny face of that description (every character a square) into a folder of its own
+# and gives it to Xvfb with -fp: that works on any machine with Xvfb. The game runs in the C
+# locale, whose one charset (ISO 8859-1) is the face's.
+make_box_font() {
+    mkdir -p "$1"
+    local code rows name="-tinselkin-box-medium-r-normal--16-120-96-96-c-80-iso8859-1"
+    {
+        printf 'STARTFONT 2.1\nFONT %s\nSIZE 12 96 96\nFONTBOUNDINGBOX 8 16 0 -4\n' "$name"
+        printf 'STARTPROPERTIES 4\nFONT_ASCENT 12\nFONT_DESCENT 4\nCHARSET_REGISTRY "ISO8859"\n'
+        printf 'CHARSET_ENCODING "1"\nENDPROPERTIES\nCHARS 95\n'
+        for code in $(seq 32 126); do
+            printf 'STARTCHAR c%d\nENCODING %d\nSWIDTH 500 0\nDWIDTH 8 0\n' "$code" "$code"
+            printf 'BBX 8 16 0 -4\nBITMAP\n'
+            rows="00 00 00 00 7E 42 42 42 42 42 42 42 42 7E 00 00"
+            [ "$code" -eq 32 ] && rows="00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+            printf '%s\n' $rows ENDCHAR
+        done
+        echo ENDFONT
+    } >"$1/box.bdf"
+    printf '1\nbox.bdf %s\n' "$name" >"$1/fonts.dir"
+}
+
+test_desktop_box() {
+    need Xvfb xdotool identify import xwininfo xprop
+    copy_game
+    make_box_font "$work/fonts"
+    start_xvfb -fp "built-ins,$work/fonts"
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy LC_ALL=C
+    start_without_archive
+    find_message_window
+    # SDL's box is a bare X window without a class; the game's own window has the game's class.
+    local class
+    class="$(xprop -id "$message_window" WM_CLASS 2>&1)"
+    [[ "$class" == *"not found"* ]] || fail "the message is not in the desktop's box ($class)"
+    capture_message_window 1
+    xdo windowfocus --sync "$message_window" >/dev/null || fail "could not focus the desktop's box"
+    press Return
+    wait_for_game_exit || fail "the desktop's box is still there ${kWaitSeconds}s after Return"
+    [ "$game_status" -eq 0 ] || fail "after the desktop's box the game exited with $game_status, not 0"
+    grep -q "Tinselkin::" "$work/game.err" || fail "the message did not go to standard error as well"
+    ! grep -q "the desktop cannot show a message box" "$work/game.err" ||
+        fail "the game said the desktop's box failed where it could be shown"
+    echo "PASS: the desktop's message box where it can be shown, dismissed with Return, exit code 0"
 }
 
 # $1: the video driver to name in SDL_VIDEODRIVER, or empty to leave the choice to SDL.
@@ -569,6 +728,8 @@ case "$kCase" in
     close) test_close ;;
     settings) test_settings ;;
     startup) test_startup ;;
+    message-window) test_message_window ;;
+    desktop-box) test_desktop_box ;;
     no-display) test_no_display "" ;;
     no-display-x11) test_no_display x11 ;;
     *) usage ;;
