@@ -35,7 +35,9 @@ Image DecodeJpeg(const std::vector<std::uint8_t>& bytes) {
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    // The size is checked from the header, before the decoder sets up anything of that size.
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
+        !PictureSizeAllowed(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return {};
     }

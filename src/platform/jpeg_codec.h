@@ -8,7 +8,8 @@
 
 namespace tk {
 
-// Decodes JPEG bytes to opaque RGBA; an empty image when they are not a JPEG picture.
+// Decodes JPEG bytes to opaque RGBA; an empty image when they are not a JPEG picture or its header
+// claims a size past the picture limits (image.h).
 Image DecodeJpeg(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace tk
