@@ -51,6 +51,24 @@ TEST(FitToScreenTest, ScreenSizedPictureOnEveryShapeOfScreen) {
     EXPECT_EQ(FitToScreen(BlankImage(50, 40, 1, 2, 3), 640, 360).width, 640);
 }
 
+// Odd shapes of screen-sized picture: a low strip on a wide screen scales to many screens' width
+// (1899 x 100 to 19440 x 1080), a long thin one far past the screen; each still makes exactly a
+// screen, showing the picture where it covers it.
+TEST(FitToScreenTest, OddShapesMakeJustTheScreen) {
+    const struct {
+        int w, h, screenW, screenH;
+    } cases[] = {
+        {1899, 100, 1920, 1080}, {100, 16384, 1280, 720}, {16384, 100, 1280, 720},
+        {1, 16384, 1280, 720},   {4096, 4096, 1280, 720},
+    };
+    for (const auto& c : cases) {
+        const Image fitted = FitToScreen(BlankImage(c.w, c.h, 40, 80, 120), c.screenW, c.screenH);
+        ASSERT_EQ(fitted.width, c.screenW) << c.w << "x" << c.h;
+        ASSERT_EQ(fitted.height, c.screenH) << c.w << "x" << c.h;
+        EXPECT_FALSE(IsBlack(fitted, c.screenW / 2, c.screenH / 2)) << c.w << "x" << c.h;
+    }
+}
+
 class AssetLoadingTest : public ::testing::Test {
 protected:
     HeadlessRuntime rt;
