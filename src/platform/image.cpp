@@ -22,11 +22,6 @@ Image BlankImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uin
     return image;
 }
 
-bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height) {
-    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-           width * height <= kMaxPicturePixels;
-}
-
 namespace {
 
 struct Tap {

@@ -22,7 +22,10 @@ constexpr int kMaxPictureSide = 16384;
 constexpr std::uint64_t kMaxPicturePixels = 4096 * 4096;  // 64 MB as RGBA
 
 // Whether a decoder may make a picture of this size: neither side 0 nor past the limits above.
-bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height);
+inline bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height) {
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+           width * height <= kMaxPicturePixels;
+}
 
 // A width x height picture filled with one colour.
 Image BlankImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
