@@ -46,10 +46,11 @@ constexpr Asset kAfterCards[] = {
     {"logo qgs.png", kSlotStudioLogo, AssetKind::ScreenSized, kScreenPictureBuffer},
 };
 
-Image DecodePicture(const std::vector<std::uint8_t>& bytes) {
+Image DecodePicture(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits) {
     constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
-    if (bytes.size() >= 4 && std::equal(kPngSignature, kPngSignature + 4, bytes.begin())) return DecodePng(bytes);
-    return DecodeJpeg(bytes);
+    if (bytes.size() >= 4 && std::equal(kPngSignature, kPngSignature + 4, bytes.begin()))
+        return DecodePng(bytes, limits);
+    return DecodeJpeg(bytes, limits);
 }
 
 std::string Label(const std::string& name) {
@@ -67,7 +68,8 @@ bool LoadAsset(GameContext& ctx, PackArchive& archive, const Asset& asset) {
         FatalAssetError(ctx, asset.name);
         return false;
     }
-    Image picture = DecodePicture(bytes);
+    Image picture =
+        DecodePicture(bytes, asset.kind == AssetKind::ScreenSized ? PictureLimits{} : kSmallPictureLimits);
     bytes = {};
     switch (asset.kind) {
         case AssetKind::ScreenSized:

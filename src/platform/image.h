@@ -21,10 +21,16 @@ struct Image {
 constexpr int kMaxPictureSide = 16384;
 constexpr std::uint64_t kMaxPicturePixels = 4096 * 4096;  // 64 MB as RGBA
 
-// Whether a decoder may make a picture of this size: neither side 0 nor past the limits above.
-inline bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height) {
-    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
-           width * height <= kMaxPicturePixels;
+// A decoder's size limits; a caller that knows its picture is small passes tighter ones.
+struct PictureLimits {
+    std::uint64_t maxSide = kMaxPictureSide;
+    std::uint64_t maxPixels = kMaxPicturePixels;
+};
+
+// Whether a decoder may make a picture of this size: neither side 0 nor past the limits.
+inline bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height, const PictureLimits& limits = {}) {
+    return width > 0 && height > 0 && width <= limits.maxSide && height <= limits.maxSide &&
+           width * height <= limits.maxPixels;
 }
 
 // A width x height picture filled with one colour.

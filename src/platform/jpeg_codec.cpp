@@ -20,7 +20,7 @@ void Quiet(j_common_ptr) {}
 
 }  // namespace
 
-Image DecodeJpeg(const std::vector<std::uint8_t>& bytes) {
+Image DecodeJpeg(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits) {
     if (bytes.empty()) return {};
     jpeg_decompress_struct info;
     ErrorJump error;
@@ -37,7 +37,7 @@ Image DecodeJpeg(const std::vector<std::uint8_t>& bytes) {
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     // The size is checked from the header, before the decoder sets up anything of that size.
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
-        !PictureSizeAllowed(info.image_width, info.image_height)) {
+        !PictureSizeAllowed(info.image_width, info.image_height, limits)) {
         jpeg_destroy_decompress(&info);
         return {};
     }

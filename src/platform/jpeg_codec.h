@@ -9,7 +9,7 @@
 namespace tk {
 
 // Decodes JPEG bytes to opaque RGBA; an empty image when they are not a JPEG picture or its header
-// claims a size past the picture limits (image.h).
-Image DecodeJpeg(const std::vector<std::uint8_t>& bytes);
+// claims a size past the limits.
+Image DecodeJpeg(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits = {});
 
 }  // namespace tk

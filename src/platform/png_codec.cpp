@@ -9,7 +9,7 @@
 
 namespace tk {
 
-Image DecodePng(const std::vector<std::uint8_t>& bytes) {
+Image DecodePng(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits) {
     Image image;
     if (bytes.empty()) return image;
     png_image png;
@@ -18,7 +18,7 @@ Image DecodePng(const std::vector<std::uint8_t>& bytes) {
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return image;
     // The header alone is read so far: a size the game can never use is refused before the
     // pixels are allocated.
-    if (!PictureSizeAllowed(png.width, png.height)) {
+    if (!PictureSizeAllowed(png.width, png.height, limits)) {
         png_image_free(&png);
         return image;
     }

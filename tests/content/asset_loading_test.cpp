@@ -159,6 +159,27 @@ TEST_F(AssetLoadingTest, PictureThatDoesNotDecodeLeavesItsSlotEmpty) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Load asset (snowflake.png):\t\tOK"), lines.end());
 }
 
+// A small entry's picture past its limits leaves the slot empty, though the same picture as a
+// screen-sized entry is loaded; the limits themselves are still taken.
+TEST_F(AssetLoadingTest, SmallPicturesPastTheirLimitsLeaveTheirSlotsEmpty) {
+    const std::vector<std::uint8_t> tooMany = testing::PngBytes(BlankImage(1025, 1024, 9, 9, 9));
+    Replace("card01.png", tooMany);
+    Replace("card02.png", testing::PngBytes(BlankImage(1024, 1024, 9, 9, 9)));
+    Replace("snowflake.png", testing::PngBytes(BlankImage(2049, 1, 9, 9, 9)));
+    Replace("menu.png", testing::PngBytes(BlankImage(2048, 2, 9, 9, 9)));
+    Replace("logo tk.png", tooMany);
+    Write();
+    ASSERT_TRUE(OpenScreenAndLoad());
+    EXPECT_FALSE(rt.SpriteExists(kSlotFirstCardFace));
+    EXPECT_FALSE(rt.SpriteExists(kSlotSnowflake));
+    EXPECT_EQ(rt.SpriteWidth(kSlotFirstCardFace + 1), 1024);
+    EXPECT_EQ(rt.SpriteWidth(kSlotMenuPanel), 2048);
+    EXPECT_EQ(rt.SpriteWidth(kSlotTitleLogo), 320);
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Load asset (card01.png):\t\tOK"), lines.end());
+    EXPECT_TRUE(rt.messageBoxes.empty());
+}
+
 TEST_F(AssetLoadingTest, FatalStopsNameTheEntry) {
     const struct {
         const char* entry;
