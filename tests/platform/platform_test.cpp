@@ -201,6 +201,33 @@ TEST(PictureLimitsTest, DecodersRefuseHugeHeadersBeforeAllocating) {
     }
 }
 
+// A progressive grey JPEG of `scans` scans, each the same first pass over the flat blocks: every
+// one a whole pass over the picture, as a hostile file can repeat thousands of times.
+Bytes ProgressiveJpeg(int scans) {
+    Bytes out = {0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0};
+    out.insert(out.end(), 64, 1);
+    out.insert(out.end(), {0xFF, 0xC2, 0, 11, 8, 0, 64, 0, 64, 1, 1, 0x11, 0});  // 64 x 64
+    out.insert(out.end(), {0xFF, 0xC4, 0, 20, 0x00, 1});
+    out.insert(out.end(), 16, 0);
+    for (int i = 0; i < scans; ++i) {
+        out.insert(out.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0x00, 0, 0, 0});  // DC only, no refinement
+        out.insert(out.end(), 8, 0x00);                                  // 64 blocks, one bit each
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+TEST(PictureLimitsTest, JpegOfTooManyScansIsRefused) {
+    for (const int scans : {1, 10, 100}) {
+        const Image picture = DecodeJpeg(ProgressiveJpeg(scans));
+        EXPECT_EQ(picture.width, 64) << scans;
+        ASSERT_EQ(picture.height, 64) << scans;
+        EXPECT_EQ(picture.rgba[0], 128) << scans;
+    }
+    EXPECT_TRUE(DecodeJpeg(ProgressiveJpeg(101)).Empty());
+    EXPECT_TRUE(DecodeJpeg(ProgressiveJpeg(5000)).Empty());
+}
+
 // A strip one pixel wide and a million high (or the other way) stretched over a screen: the
 // result is the screen's size and shows the strip's gradient along its length.
 TEST(ImageTest, DegenerateStripsResizeToTheScreen) {
