@@ -46,10 +46,11 @@ constexpr Asset kAfterCards[] = {
     {"logo qgs.png", kSlotStudioLogo, AssetKind::ScreenSized, kScreenPictureBuffer},
 };
 
-Image DecodePicture(const std::vector<std::uint8_t>& bytes) {
+Image DecodePicture(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits) {
     constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
-    if (bytes.size() >= 4 && std::equal(kPngSignature, kPngSignature + 4, bytes.begin())) return DecodePng(bytes);
-    return DecodeJpeg(bytes);
+    if (bytes.size() >= 4 && std::equal(kPngSignature, kPngSignature + 4, bytes.begin()))
+        return DecodePng(bytes, limits);
+    return DecodeJpeg(bytes, limits);
 }
 
 std::string Label(const std::string& name) {
@@ -67,7 +68,8 @@ bool LoadAsset(GameContext& ctx, PackArchive& archive, const Asset& asset) {
         FatalAssetError(ctx, asset.name);
         return false;
     }
-    Image picture = DecodePicture(bytes);
+    Image picture =
+        DecodePicture(bytes, asset.kind == AssetKind::ScreenSized ? PictureLimits{} : kSmallPictureLimits);
     bytes = {};
     switch (asset.kind) {
         case AssetKind::ScreenSized:
@@ -135,13 +137,14 @@ Image FitToScreen(const Image& picture, int W, int H) {
     // Too small to measure in hundreds of pixels: simply stretched over the screen.
     if (w < 100 || h < 100 || H <= 0 || h == 0) return ResizeImage(picture, W, H);
     if (w / h == W / H) return ResizeImage(picture, W, H);
+    // Only the part the screen shows is made: an odd shape may scale to many screens' worth.
     const int p = W / (w / 100);
     if ((h / 100) * p > h) {
-        const Image resized = ResizeImage(picture, (w / 100) * (H / (h / 100)), H);
-        return CopyRegion(resized, (resized.width - W) / 2, 0, W, H);
+        const int width = (w / 100) * (H / (h / 100));
+        return ResizeRegion(picture, width, H, (width - W) / 2, 0, W, H);
     }
-    const Image resized = ResizeImage(picture, W, (h / 100) * p);
-    return CopyRegion(resized, 0, (resized.height - H) / 2, W, H);
+    const int height = (h / 100) * p;
+    return ResizeRegion(picture, W, height, 0, (height - H) / 2, W, H);
 }
 
 }  // namespace tk

@@ -15,6 +15,10 @@ constexpr const char* kDataArchive = "TinselkinData.tkn";
 constexpr std::size_t kMusicBuffer = 15'728'640;
 constexpr std::size_t kScreenPictureBuffer = 4'194'304;
 constexpr std::size_t kPictureBuffer = 204'800;
+// The pictures of those smaller entries are drawn at their own size, the largest the 680 x 640
+// menu panel, or as cards of at most 170 pixels: over twice the panel's area is more than any needs.
+// A header claiming more leaves the slot empty like any picture that does not decode.
+constexpr PictureLimits kSmallPictureLimits{2048, 1024 * 1024};
 
 // The pictures drawn into the settings panel rather than shown as sprites.
 constexpr int kPictureLeftArrow = 51;

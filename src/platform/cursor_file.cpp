@@ -195,9 +195,22 @@ bool DecodeCursorFile(const std::vector<std::uint8_t>& bytes, Image& picture, in
     }
     std::stable_sort(entries.begin(), entries.end(), Better);
 
+    // Many entries may share one image's bytes: each image that failed is remembered and never
+    // decoded again. A BMP image is read against its entry's sizes, so they are part of its key.
+    std::vector<Entry> failed;
+    const auto sameImage = [&bytes](const Entry& a, const Entry& b) {
+        if (a.offset != b.offset || a.size != b.size) return false;
+        return IsPng(bytes.data() + a.offset, a.size) || (a.width == b.width && a.height == b.height);
+    };
     for (const Entry& entry : entries) {
+        if (std::any_of(failed.begin(), failed.end(), [&](const Entry& f) { return sameImage(f, entry); }))
+            continue;
         Image image;
-        if (!DecodeEntry(bytes, entry, image)) continue;
+        if (!DecodeEntry(bytes, entry, image)) {
+            failed.push_back(entry);
+            if (failed.size() >= kMaxCursorImagesTried) return false;
+            continue;
+        }
         hotX = std::min(entry.hotX, image.width - 1);
         hotY = std::min(entry.hotY, image.height - 1);
         picture = std::move(image);

@@ -29,49 +29,98 @@ struct Tap {
     float weight;
 };
 
-// For each output position along one axis, the source positions and weights that make it.
-std::vector<std::vector<Tap>> Taps(int sourceSize, int targetSize) {
-    std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(targetSize));
+// For the output positions first .. first + count - 1 along one axis of targetSize positions, the
+// source positions and weights that make each.
+std::vector<std::vector<Tap>> Taps(int sourceSize, int targetSize, int first, int count) {
+    std::vector<std::vector<Tap>> taps(static_cast<std::size_t>(count));
     const float scale = static_cast<float>(sourceSize) / targetSize;
     const float radius = std::max(1.0f, scale);
-    for (int out = 0; out < targetSize; ++out) {
+    for (int n = 0; n < count; ++n) {
+        const int out = first + n;
         const float centre = (out + 0.5f) * scale - 0.5f;
-        const int first = static_cast<int>(std::floor(centre - radius)) + 1;
-        const int last = static_cast<int>(std::ceil(centre + radius)) - 1;
+        const int from = static_cast<int>(std::floor(centre - radius)) + 1;
+        const int to = static_cast<int>(std::ceil(centre + radius)) - 1;
         float total = 0;
-        for (int i = first; i <= last; ++i) {
+        for (int i = from; i <= to; ++i) {
             const float weight = 1.0f - std::fabs(i - centre) / radius;
             if (weight <= 0) continue;
-            taps[out].push_back({std::clamp(i, 0, sourceSize - 1), weight});
+            taps[n].push_back({std::clamp(i, 0, sourceSize - 1), weight});
             total += weight;
         }
-        if (taps[out].empty()) {
-            taps[out].push_back({std::clamp(static_cast<int>(std::lround(centre)), 0, sourceSize - 1), 1.0f});
+        if (taps[n].empty()) {
+            taps[n].push_back({std::clamp(static_cast<int>(std::lround(centre)), 0, sourceSize - 1), 1.0f});
             total = 1.0f;
         }
-        for (Tap& tap : taps[out]) tap.weight /= total;
+        for (Tap& tap : taps[n]) tap.weight /= total;
     }
     return taps;
 }
 
-}  // namespace
+struct Span {
+    int first;
+    int last;
+    int Size() const { return last - first + 1; }
+};
 
-Image ResizeImage(const Image& source, int width, int height) {
-    if (source.Empty() || width <= 0 || height <= 0) return {};
-    if (width == source.width && height == source.height) return source;
-    const std::size_t sw = source.width, sh = source.height, w4 = static_cast<std::size_t>(width) * 4;
-    // A picture without see-through pixels (every screen-sized one) needs no premultiplying.
-    bool opaque = true;
-    for (std::size_t i = 3; i < source.rgba.size() && opaque; i += 4) opaque = source.rgba[i] == 255;
+Span Reach(const std::vector<Tap>& taps) {
+    Span span{taps.front().index, taps.front().index};
+    for (const Tap& tap : taps) {
+        span.first = std::min(span.first, tap.index);
+        span.last = std::max(span.last, tap.index);
+    }
+    return span;
+}
 
-    // Across: each source row becomes a row of the new width, premultiplied, as floats so that
-    // the second pass loses nothing.
-    const auto columns = Taps(source.width, width);
-    std::vector<float> wide(w4 * sh);
-    for (std::size_t y = 0; y < sh; ++y) {
-        const std::uint8_t* row = &source.rgba[y * sw * 4];
-        float* out = &wide[y * w4];
-        for (int x = 0; x < width; ++x) {
+Span Reach(const std::vector<std::vector<Tap>>& taps) {
+    Span span = Reach(taps.front());
+    for (const auto& one : taps) {
+        const Span s = Reach(one);
+        span.first = std::min(span.first, s.first);
+        span.last = std::max(span.last, s.last);
+    }
+    return span;
+}
+
+// The most source rows that one output row reads, or the whole reach when the rows read do not
+// move forward steadily (they always do; the fallback only keeps the ring below safe).
+int RingRows(const std::vector<std::vector<Tap>>& rows) {
+    int most = 1;
+    Span previous = Reach(rows.front());
+    for (const auto& taps : rows) {
+        const Span s = Reach(taps);
+        if (s.first < previous.first || s.last < previous.last) return Reach(rows).Size();
+        most = std::max(most, s.Size());
+        previous = s;
+    }
+    return most;
+}
+
+// One premultiplied pixel of floats back to straight 8-bit RGBA.
+void Store(const float* acc, bool opaque, std::uint8_t* dst) {
+    const float a = std::clamp(acc[3], 0.0f, 255.0f);
+    const float unpremultiply = opaque ? 1.0f : (a > 0 ? 255.0f / a : 0.0f);
+    for (int c = 0; c < 3; ++c)
+        dst[c] = static_cast<std::uint8_t>(std::clamp(acc[c] * unpremultiply + 0.5f, 0.0f, 255.0f));
+    dst[3] = static_cast<std::uint8_t>(a + 0.5f);
+}
+
+// Across, then down: each source row the region reads becomes a row of the output columns,
+// premultiplied, as floats so that the second pass loses nothing; each output row is then a
+// weighted sum of whole rows, which the compiler vectorises. The rows live in a ring just deep
+// enough for one output row, made as the output moves down. Writes into `out`, `stride` bytes a row.
+void AcrossThenDown(const Image& source, const std::vector<std::vector<Tap>>& columns,
+                    const std::vector<std::vector<Tap>>& rows, bool opaque, std::uint8_t* out,
+                    std::size_t stride) {
+    const std::size_t sw = source.width, w4 = columns.size() * 4;
+    const std::size_t ring = static_cast<std::size_t>(RingRows(rows));
+    std::vector<float> wide(w4 * ring);
+    std::vector<int> held(ring, -1);  // the source row in each ring slot
+    const auto wideRow = [&](int y) -> const float* {
+        float* dst = &wide[static_cast<std::size_t>(y) % ring * w4];
+        if (held[static_cast<std::size_t>(y) % ring] == y) return dst;
+        held[static_cast<std::size_t>(y) % ring] = y;
+        const std::uint8_t* row = &source.rgba[static_cast<std::size_t>(y) * sw * 4];
+        for (std::size_t x = 0; x < columns.size(); ++x) {
             float acc[4] = {0, 0, 0, 0};
             for (const Tap& tap : columns[x]) {
                 const std::uint8_t* p = row + static_cast<std::size_t>(tap.index) * 4;
@@ -81,33 +130,95 @@ Image ResizeImage(const Image& source, int width, int height) {
                 acc[2] += weight * p[2];
                 acc[3] += tap.weight * p[3];
             }
-            std::copy_n(acc, 4, out + static_cast<std::size_t>(x) * 4);
+            std::copy_n(acc, 4, dst + x * 4);
         }
-    }
-
-    // Down: each output row is a weighted sum of whole rows, which the compiler vectorises.
-    const auto rows = Taps(source.height, height);
-    Image result;
-    result.width = width;
-    result.height = height;
-    result.rgba.resize(w4 * height);
+        return dst;
+    };
     std::vector<float> line(w4);
-    for (int y = 0; y < height; ++y) {
+    for (std::size_t y = 0; y < rows.size(); ++y) {
         std::fill(line.begin(), line.end(), 0.0f);
         for (const Tap& tap : rows[y]) {
-            const float* from = &wide[static_cast<std::size_t>(tap.index) * w4];
+            const float* from = wideRow(tap.index);
             const float weight = tap.weight;
             for (std::size_t i = 0; i < w4; ++i) line[i] += weight * from[i];
         }
-        std::uint8_t* dst = &result.rgba[static_cast<std::size_t>(y) * w4];
-        for (std::size_t i = 0; i < w4; i += 4) {
-            const float a = std::clamp(line[i + 3], 0.0f, 255.0f);
-            const float unpremultiply = opaque ? 1.0f : (a > 0 ? 255.0f / a : 0.0f);
-            for (int c = 0; c < 3; ++c)
-                dst[i + c] = static_cast<std::uint8_t>(std::clamp(line[i + c] * unpremultiply + 0.5f, 0.0f, 255.0f));
-            dst[i + 3] = static_cast<std::uint8_t>(a + 0.5f);
+        for (std::size_t i = 0; i < w4; i += 4) Store(&line[i], opaque, out + y * stride + i);
+    }
+}
+
+// Down, then across, for a thin strip stretched the other way (1 x 1,000,000 over a screen):
+// across first would make every one of its rows screen-wide before a single one is summed.
+void DownThenAcross(const Image& source, const std::vector<std::vector<Tap>>& columns,
+                    const std::vector<std::vector<Tap>>& rows, bool opaque, std::uint8_t* out,
+                    std::size_t stride) {
+    const std::size_t sw = source.width;
+    const Span reach = Reach(columns);
+    const std::size_t c4 = static_cast<std::size_t>(reach.Size()) * 4;
+    std::vector<float> tall(c4);
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        std::fill(tall.begin(), tall.end(), 0.0f);
+        for (const Tap& tap : rows[y]) {
+            const std::uint8_t* row =
+                &source.rgba[(static_cast<std::size_t>(tap.index) * sw + reach.first) * 4];
+            for (std::size_t i = 0; i < c4; i += 4) {
+                const std::uint8_t* p = row + i;
+                const float weight = opaque ? tap.weight : tap.weight * p[3] / 255.0f;
+                tall[i] += weight * p[0];
+                tall[i + 1] += weight * p[1];
+                tall[i + 2] += weight * p[2];
+                tall[i + 3] += tap.weight * p[3];
+            }
+        }
+        for (std::size_t x = 0; x < columns.size(); ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (const Tap& tap : columns[x]) {
+                const float* p = &tall[static_cast<std::size_t>(tap.index - reach.first) * 4];
+                for (int c = 0; c < 4; ++c) acc[c] += tap.weight * p[c];
+            }
+            Store(acc, opaque, out + y * stride + x * 4);
         }
     }
+}
+
+}  // namespace
+
+Image ResizeImage(const Image& source, int width, int height) {
+    if (source.Empty() || width <= 0 || height <= 0) return {};
+    if (width == source.width && height == source.height) return source;
+    return ResizeRegion(source, width, height, 0, 0, width, height);
+}
+
+Image ResizeRegion(const Image& source, int width, int height, int x, int y, int regionWidth,
+                   int regionHeight) {
+    Image result = BlankImage(regionWidth, regionHeight, 0, 0, 0);
+    if (result.Empty() || source.Empty() || width <= 0 || height <= 0) return result;
+    if (width == source.width && height == source.height)
+        return CopyRegion(source, x, y, regionWidth, regionHeight);
+    // The part of the resized picture that the region shows.
+    const auto clampTo = [](long long v, int size) {
+        return static_cast<int>(std::clamp<long long>(v, 0, size));
+    };
+    const int left = clampTo(x, width), right = clampTo(static_cast<long long>(x) + regionWidth, width);
+    const int top = clampTo(y, height), bottom = clampTo(static_cast<long long>(y) + regionHeight, height);
+    if (left >= right || top >= bottom) return result;
+
+    // A picture without see-through pixels (every screen-sized one) needs no premultiplying.
+    bool opaque = true;
+    for (std::size_t i = 3; i < source.rgba.size() && opaque; i += 4) opaque = source.rgba[i] == 255;
+    const auto columns = Taps(source.width, width, left, right - left);
+    const auto rows = Taps(source.height, height, top, bottom - top);
+    const std::size_t stride = static_cast<std::size_t>(regionWidth) * 4;
+    std::uint8_t* out =
+        &result.rgba[(static_cast<std::size_t>(top - y) * regionWidth + static_cast<std::size_t>(left - x)) *
+                     4];
+    // Pictures scaled about alike both ways go across first, which fixes their exact values; only
+    // a shape stretched far more one way than the other goes down first, where that is cheaper.
+    const std::size_t acrossWork = columns.size() * static_cast<std::size_t>(Reach(rows).Size());
+    const std::size_t downWork = rows.size() * static_cast<std::size_t>(Reach(columns).Size());
+    if (acrossWork <= 4 * downWork)
+        AcrossThenDown(source, columns, rows, opaque, out, stride);
+    else
+        DownThenAcross(source, columns, rows, opaque, out, stride);
     return result;
 }
 
@@ -120,7 +231,8 @@ Image ResizeImageNearest(const Image& source, int width, int height) {
     for (int y = 0; y < height; ++y) {
         const int sy = static_cast<int>((static_cast<long long>(y) * 2 + 1) * source.height / (2LL * height));
         for (int x = 0; x < width; ++x) {
-            const int sx = static_cast<int>((static_cast<long long>(x) * 2 + 1) * source.width / (2LL * width));
+            const int sx =
+                static_cast<int>((static_cast<long long>(x) * 2 + 1) * source.width / (2LL * width));
             std::copy_n(&source.rgba[(static_cast<std::size_t>(sy) * source.width + sx) * 4], 4,
                         &out.rgba[(static_cast<std::size_t>(y) * width + x) * 4]);
         }
@@ -154,7 +266,8 @@ Image CropImage(const Image& source, int x, int y, int width, int height) {
     out.rgba.resize(static_cast<std::size_t>(width) * height * 4);
     for (int row = 0; row < height; ++row)
         std::copy_n(&source.rgba[(static_cast<std::size_t>(top + row) * source.width + left) * 4],
-                    static_cast<std::size_t>(width) * 4, &out.rgba[static_cast<std::size_t>(row) * width * 4]);
+                    static_cast<std::size_t>(width) * 4,
+                    &out.rgba[static_cast<std::size_t>(row) * width * 4]);
     return out;
 }
 

@@ -18,15 +18,26 @@ struct ErrorJump {
 void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->back, 1); }
 void Quiet(j_common_ptr) {}
 
+// A progressive picture arrives in scans, each a pass over the whole picture; an ordinary one
+// has about ten. A small file of thousands of empty scans would keep the decoder busy for
+// minutes, so a picture of more scans than this is broken.
+constexpr int kMaxScans = 100;
+
+void CountScans(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) OnError(info);
+}
+
 }  // namespace
 
-Image DecodeJpeg(const std::vector<std::uint8_t>& bytes) {
+Image DecodeJpeg(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits) {
     if (bytes.empty()) return {};
     jpeg_decompress_struct info;
     ErrorJump error;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = OnError;
     error.manager.output_message = Quiet;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = CountScans;
     // Declared before the jump point, so it is still whole when a broken picture jumps back.
     Image image;
     if (setjmp(error.back)) {
@@ -34,8 +45,11 @@ Image DecodeJpeg(const std::vector<std::uint8_t>& bytes) {
         return {};
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+    // The size is checked from the header, before the decoder sets up anything of that size.
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
+        !PictureSizeAllowed(info.image_width, info.image_height, limits)) {
         jpeg_destroy_decompress(&info);
         return {};
     }

@@ -8,7 +8,8 @@
 
 namespace tk {
 
-// Decodes JPEG bytes to opaque RGBA; an empty image when they are not a JPEG picture.
-Image DecodeJpeg(const std::vector<std::uint8_t>& bytes);
+// Decodes JPEG bytes to opaque RGBA; an empty image when they are not a JPEG picture or its header
+// claims a size past the limits.
+Image DecodeJpeg(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits = {});
 
 }  // namespace tk

@@ -9,13 +9,19 @@
 
 namespace tk {
 
-Image DecodePng(const std::vector<std::uint8_t>& bytes) {
+Image DecodePng(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits) {
     Image image;
     if (bytes.empty()) return image;
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return image;
+    // The header alone is read so far: a size the game can never use is refused before the
+    // pixels are allocated.
+    if (!PictureSizeAllowed(png.width, png.height, limits)) {
+        png_image_free(&png);
+        return image;
+    }
     png.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {

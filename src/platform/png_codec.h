@@ -9,8 +9,9 @@
 
 namespace tk {
 
-// Decodes PNG bytes to RGBA; an empty image when they are not a PNG picture.
-Image DecodePng(const std::vector<std::uint8_t>& bytes);
+// Decodes PNG bytes to RGBA; an empty image when they are not a PNG picture or its header claims
+// a size past the limits.
+Image DecodePng(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits = {});
 
 // Reads and decodes a PNG file (the content tools' rendered pictures); an empty image when the
 // file cannot be read or is not a PNG picture.

@@ -51,6 +51,24 @@ TEST(FitToScreenTest, ScreenSizedPictureOnEveryShapeOfScreen) {
     EXPECT_EQ(FitToScreen(BlankImage(50, 40, 1, 2, 3), 640, 360).width, 640);
 }
 
+// Odd shapes of screen-sized picture: a low strip on a wide screen scales to many screens' width
+// (1899 x 100 to 19440 x 1080), a long thin one far past the screen; each still makes exactly a
+// screen, showing the picture where it covers it.
+TEST(FitToScreenTest, OddShapesMakeJustTheScreen) {
+    const struct {
+        int w, h, screenW, screenH;
+    } cases[] = {
+        {1899, 100, 1920, 1080}, {100, 16384, 1280, 720}, {16384, 100, 1280, 720},
+        {1, 16384, 1280, 720},   {4096, 4096, 1280, 720},
+    };
+    for (const auto& c : cases) {
+        const Image fitted = FitToScreen(BlankImage(c.w, c.h, 40, 80, 120), c.screenW, c.screenH);
+        ASSERT_EQ(fitted.width, c.screenW) << c.w << "x" << c.h;
+        ASSERT_EQ(fitted.height, c.screenH) << c.w << "x" << c.h;
+        EXPECT_FALSE(IsBlack(fitted, c.screenW / 2, c.screenH / 2)) << c.w << "x" << c.h;
+    }
+}
+
 class AssetLoadingTest : public ::testing::Test {
 protected:
     HeadlessRuntime rt;
@@ -139,6 +157,27 @@ TEST_F(AssetLoadingTest, PictureThatDoesNotDecodeLeavesItsSlotEmpty) {
     EXPECT_EQ(rt.SpriteWidth(kSlotSnowflake), 0);
     const std::vector<std::string> lines = LogLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Load asset (snowflake.png):\t\tOK"), lines.end());
+}
+
+// A small entry's picture past its limits leaves the slot empty, though the same picture as a
+// screen-sized entry is loaded; the limits themselves are still taken.
+TEST_F(AssetLoadingTest, SmallPicturesPastTheirLimitsLeaveTheirSlotsEmpty) {
+    const std::vector<std::uint8_t> tooMany = testing::PngBytes(BlankImage(1025, 1024, 9, 9, 9));
+    Replace("card01.png", tooMany);
+    Replace("card02.png", testing::PngBytes(BlankImage(1024, 1024, 9, 9, 9)));
+    Replace("snowflake.png", testing::PngBytes(BlankImage(2049, 1, 9, 9, 9)));
+    Replace("menu.png", testing::PngBytes(BlankImage(2048, 2, 9, 9, 9)));
+    Replace("logo tk.png", tooMany);
+    Write();
+    ASSERT_TRUE(OpenScreenAndLoad());
+    EXPECT_FALSE(rt.SpriteExists(kSlotFirstCardFace));
+    EXPECT_FALSE(rt.SpriteExists(kSlotSnowflake));
+    EXPECT_EQ(rt.SpriteWidth(kSlotFirstCardFace + 1), 1024);
+    EXPECT_EQ(rt.SpriteWidth(kSlotMenuPanel), 2048);
+    EXPECT_EQ(rt.SpriteWidth(kSlotTitleLogo), 320);
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Load asset (card01.png):\t\tOK"), lines.end());
+    EXPECT_TRUE(rt.messageBoxes.empty());
 }
 
 TEST_F(AssetLoadingTest, FatalStopsNameTheEntry) {

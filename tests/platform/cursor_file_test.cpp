@@ -448,6 +448,58 @@ TEST(CursorFileTest, RefusesDamagedFilesAndLeavesTheOutputsAlone) {
     }
 }
 
+// A directory may list up to 65,535 entries, all pointing at the same bytes. A broken image is
+// decoded once however often it is listed, and once 16 distinct images have failed the rest of
+// the file is not tried.
+TEST(CursorFileTest, BrokenImagesAreTriedOnceAndOnlySoMany) {
+    const Image small = Pattern(16, 16);
+    const Bytes broken = Png(Pattern(2, 2), 32, 32);  // the header claims more pixels than it has
+    const Bytes good = Dib32(small);
+    // `shared` 32 x 32 entries pointing at one broken image, `distinct` ones with a broken image
+    // each, and last, in the reader's order too, a good 16 x 16 entry.
+    const auto file = [&](std::size_t shared, std::size_t distinct) {
+        const std::size_t count = shared + distinct + 1;
+        Bytes out;
+        Put16(out, 0);
+        Put16(out, 2);
+        Put16(out, static_cast<std::uint32_t>(count));
+        const auto entry = [&](std::uint8_t side, std::size_t size, std::size_t offset) {
+            out.insert(out.end(), {side, side, 0, 0});
+            Put16(out, 1);
+            Put16(out, 2);
+            Put32(out, static_cast<std::uint32_t>(size));
+            Put32(out, static_cast<std::uint32_t>(offset));
+        };
+        const std::size_t images = 6 + 16 * count;
+        for (std::size_t i = 0; i < shared; ++i) entry(32, broken.size(), images);
+        for (std::size_t i = 1; i <= distinct; ++i) entry(32, broken.size(), images + i * broken.size());
+        entry(16, good.size(), images + (distinct + 1) * broken.size());
+        for (std::size_t i = 0; i <= distinct; ++i) out.insert(out.end(), broken.begin(), broken.end());
+        out.insert(out.end(), good.begin(), good.end());
+        return out;
+    };
+    const struct {
+        std::size_t shared, distinct;
+        bool decodes;
+    } cases[] = {
+        {65'534, 0, true},  // the most a directory holds: one broken image, then the good one
+        {0, kMaxCursorImagesTried - 1, true},
+        {1'000, kMaxCursorImagesTried - 2, true},
+        {1'000, kMaxCursorImagesTried - 1, false},
+        {0, kMaxCursorImagesTried, false},
+    };
+    for (const auto& c : cases) {
+        Image picture;
+        int hotX = -1, hotY = -1;
+        ASSERT_EQ(DecodeCursorFile(file(c.shared, c.distinct), picture, hotX, hotY), c.decodes)
+            << c.shared << " sharing, " << c.distinct << " distinct";
+        if (!c.decodes) continue;
+        ExpectSamePicture(picture, small, "the good entry after the broken ones");
+        EXPECT_EQ(hotX, 1);
+        EXPECT_EQ(hotY, 2);
+    }
+}
+
 // The cursor the content build ships beside the game: the pointer picture, read back exactly as
 // its rendering was, with the hot spot inside it.
 TEST(CursorFileTest, TheShippedCursorFileDecodes) {

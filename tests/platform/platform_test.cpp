@@ -10,8 +10,10 @@
 #include "platform/date_time.h"
 #include "platform/headless_runtime.h"
 #include "platform/image.h"
+#include "platform/jpeg_codec.h"
 #include "platform/png_codec.h"
 #include "platform/random.h"
+#include "support/test_archive.h"
 
 namespace tk {
 namespace {
@@ -92,6 +94,193 @@ TEST(ImageTest, PureBlackOnlyBecomesTransparent) {
     EXPECT_EQ(picture.rgba[3], 0);
     EXPECT_EQ(picture.rgba[7], 255);
     EXPECT_EQ(picture.rgba[11], 255);
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void PutBig32(Bytes& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+// A real 2 x 2 PNG whose header, with a correct checksum, claims another size: a few hundred
+// bytes that ask for width x height pixels.
+Bytes PngClaiming(std::uint32_t width, std::uint32_t height) {
+    Bytes png = testing::PngBytes(BlankImage(2, 2, 30, 60, 90));
+    PutBig32(png, 16, width);  // IHDR: length at 8, type at 12, then width and height
+    PutBig32(png, 20, height);
+    PutBig32(png, 29, Crc32(&png[12], 17));
+    return png;
+}
+
+// A grey baseline JPEG of one component built by hand: every 8 x 8 block is flat mid-grey (a DC
+// difference of 0 and an end of block, one bit each). With blocks = false the entropy data is
+// left out, as a hostile file would, so only the header is whole.
+Bytes Jpeg(std::uint16_t width, std::uint16_t height, bool blocks = true) {
+    const auto hi = [](unsigned v) { return static_cast<std::uint8_t>(v >> 8); };
+    const auto lo = [](unsigned v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    Bytes out = {0xFF, 0xD8};
+    out.insert(out.end(), {0xFF, 0xDB, 0, 67, 0});  // one quantisation table of ones
+    out.insert(out.end(), 64, 1);
+    out.insert(out.end(),
+               {0xFF, 0xC0, 0, 11, 8, hi(height), lo(height), hi(width), lo(width), 1, 1, 0x11, 0});
+    for (std::uint8_t table : {0x00, 0x10}) {  // DC and AC tables: one 1-bit code, for symbol 0
+        out.insert(out.end(), {0xFF, 0xC4, 0, 20, table, 1});
+        out.insert(out.end(), 15, 0);
+        out.push_back(0);
+    }
+    out.insert(out.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0x00, 0, 63, 0});
+    if (blocks) {
+        const std::size_t count = static_cast<std::size_t>((width + 7) / 8) * ((height + 7) / 8);
+        out.insert(out.end(), count / 4, 0x00);  // four blocks a byte
+        if (count % 4 != 0) out.push_back(static_cast<std::uint8_t>(0xFF >> (2 * (count % 4))));
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+TEST(PictureLimitsTest, SizesTheGameCanUse) {
+    const struct {
+        std::uint64_t width, height;
+        bool allowed;
+    } cases[] = {
+        {1920, 1080, true},     {4096, 4096, true},    {16384, 1024, true},   {1, 16384, true},
+        {4097, 4096, false},    {16384, 1025, false},  {16385, 1, false},     {1, 16385, false},
+        {0, 1, false},          {1, 0, false},         {32767, 32767, false}, {65500, 65500, false},
+        {1ull << 32, 1, false}, {1, 1'000'000, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PictureSizeAllowed(c.width, c.height), c.allowed) << c.width << " x " << c.height;
+}
+
+// Tiny files whose headers claim far more than the game can use. The decoders read the header,
+// refuse, and never allocate the pixels (32767 x 32767 RGBA would be 4 GB, 65500 x 65500 17 GB).
+TEST(PictureLimitsTest, DecodersRefuseHugeHeadersBeforeAllocating) {
+    // The fixtures themselves decode at sizes within the limits, up to the longest side.
+    const Image grey = DecodeJpeg(Jpeg(8, 8));
+    ASSERT_EQ(grey.width, 8);
+    ASSERT_EQ(grey.height, 8);
+    EXPECT_EQ(grey.rgba[0], 128);
+    EXPECT_EQ(grey.rgba[3], 255);
+    const Image longest = DecodeJpeg(Jpeg(16384, 8));
+    EXPECT_EQ(longest.width, 16384);
+    EXPECT_EQ(longest.height, 8);
+    EXPECT_EQ(DecodePng(PngClaiming(2, 2)).width, 2);
+    EXPECT_EQ(DecodePng(testing::PngBytes(BlankImage(1, 16384, 1, 2, 3))).height, 16384);
+
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"PNG 32767 x 32767", PngClaiming(32767, 32767)},
+        {"PNG 65500 x 65500", PngClaiming(65500, 65500)},
+        {"PNG 1 x 1000000", PngClaiming(1, 1'000'000)},
+        {"PNG side just over", PngClaiming(16385, 1)},
+        {"PNG height just over", PngClaiming(1, 16385)},
+        {"PNG pixels just over", PngClaiming(4097, 4096)},
+        {"PNG width 0", PngClaiming(0, 2)},
+        {"JPEG 65500 x 65500", Jpeg(65500, 65500, false)},
+        {"JPEG 65535 x 65535", Jpeg(65535, 65535, false)},
+        {"JPEG side just over", Jpeg(16385, 8)},
+        {"JPEG height just over", Jpeg(8, 16385, false)},
+        {"JPEG pixels just over", Jpeg(4097, 4096, false)},
+        {"JPEG width 0", Jpeg(0, 8)},
+        {"JPEG height 0", Jpeg(8, 0)},
+    };
+    for (const auto& c : cases) {
+        const bool png = c.bytes[0] == 0x89;
+        EXPECT_TRUE((png ? DecodePng(c.bytes) : DecodeJpeg(c.bytes)).Empty()) << c.name;
+    }
+}
+
+// A progressive grey JPEG of `scans` scans, each the same first pass over the flat blocks: every
+// one a whole pass over the picture, as a hostile file can repeat thousands of times.
+Bytes ProgressiveJpeg(int scans) {
+    Bytes out = {0xFF, 0xD8, 0xFF, 0xDB, 0, 67, 0};
+    out.insert(out.end(), 64, 1);
+    out.insert(out.end(), {0xFF, 0xC2, 0, 11, 8, 0, 64, 0, 64, 1, 1, 0x11, 0});  // 64 x 64
+    out.insert(out.end(), {0xFF, 0xC4, 0, 20, 0x00, 1});
+    out.insert(out.end(), 16, 0);
+    for (int i = 0; i < scans; ++i) {
+        out.insert(out.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0x00, 0, 0, 0});  // DC only, no refinement
+        out.insert(out.end(), 8, 0x00);                                  // 64 blocks, one bit each
+    }
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+TEST(PictureLimitsTest, JpegOfTooManyScansIsRefused) {
+    for (const int scans : {1, 10, 100}) {
+        const Image picture = DecodeJpeg(ProgressiveJpeg(scans));
+        EXPECT_EQ(picture.width, 64) << scans;
+        ASSERT_EQ(picture.height, 64) << scans;
+        EXPECT_EQ(picture.rgba[0], 128) << scans;
+    }
+    EXPECT_TRUE(DecodeJpeg(ProgressiveJpeg(101)).Empty());
+    EXPECT_TRUE(DecodeJpeg(ProgressiveJpeg(5000)).Empty());
+}
+
+// A strip one pixel wide and a million high (or the other way) stretched over a screen: the
+// result is the screen's size and shows the strip's gradient along its length.
+TEST(ImageTest, DegenerateStripsResizeToTheScreen) {
+    constexpr int kLength = 1'000'000;
+    for (const bool tall : {true, false}) {
+        Image strip = tall ? BlankImage(1, kLength, 0, 7, 200) : BlankImage(kLength, 1, 0, 7, 200);
+        for (int i = 0; i < kLength; ++i)
+            strip.rgba[static_cast<std::size_t>(i) * 4] = static_cast<std::uint8_t>(i / 3907);
+        const Image out = ResizeImage(strip, 1920, 1080);
+        ASSERT_EQ(out.width, 1920) << tall;
+        ASSERT_EQ(out.height, 1080) << tall;
+        const int along = tall ? 1080 : 1920;
+        for (int n = 0; n < along; ++n) {
+            const auto at = [&](int across) {
+                const int x = tall ? across : n, y = tall ? n : across;
+                return &out.rgba[(static_cast<std::size_t>(y) * out.width + x) * 4];
+            };
+            // Even, flat across; along it, the strip's red at that point.
+            const std::uint8_t* first = at(0);
+            ASSERT_TRUE(std::equal(first, first + 4, at((tall ? 1920 : 1080) - 1))) << tall << " " << n;
+            const double expected = (n + 0.5) * kLength / along / 3907.0 - 0.5;
+            EXPECT_NEAR(first[0], expected, 1.5) << tall << " " << n;
+            EXPECT_EQ(first[1], 7);
+            EXPECT_EQ(first[2], 200);
+            EXPECT_EQ(first[3], 255);
+        }
+    }
+}
+
+// A region of a resize is exactly that region of the whole resize, for shrinking, growing,
+// see-through and odd shapes, with the region partly or wholly outside.
+TEST(ImageTest, ResizedRegionIsThatPartOfTheWholeResize) {
+    Image picture = BlankImage(37, 23, 0, 0, 0);
+    Random random(3);
+    for (std::uint8_t& v : picture.rgba) v = static_cast<std::uint8_t>(random.Int(0, 255));
+    Image opaque = picture;
+    for (std::size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
+    const struct {
+        int width, height, x, y, regionWidth, regionHeight;
+    } cases[] = {
+        {20, 12, 0, 0, 20, 12},   {20, 12, 5, 3, 10, 6},   {90, 50, -7, 10, 40, 60}, {90, 50, 60, -5, 45, 30},
+        {37, 23, -3, -3, 10, 10}, {300, 9, 140, 0, 30, 9}, {5, 200, 0, 90, 5, 20},   {90, 50, 100, 0, 10, 10},
+    };
+    for (const Image* source : {&picture, &opaque}) {
+        for (const auto& c : cases) {
+            const Image whole = ResizeImage(*source, c.width, c.height);
+            const Image region =
+                ResizeRegion(*source, c.width, c.height, c.x, c.y, c.regionWidth, c.regionHeight);
+            EXPECT_EQ(region.width, c.regionWidth);
+            EXPECT_EQ(region.rgba, CopyRegion(whole, c.x, c.y, c.regionWidth, c.regionHeight).rgba)
+                << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+        }
+    }
 }
 
 // The headless screen is what tests read pixels from, so its drawing must be right.
