@@ -698,9 +698,13 @@ test_repaint() {
     export SDL_AUDIODRIVER=dummy
     # Each renderer keeps its last frame its own way: the software one in the window's image,
     # OpenGL (here Mesa's, drawn by the processor) in a texture the frames are drawn into.
-    local renderer
+    local renderer asan="${ASAN_OPTIONS:-}"
     for renderer in "" opengl; do
         if [ -n "$renderer" ]; then export SDL_RENDER_DRIVER="$renderer"; else unset SDL_RENDER_DRIVER; fi
+        # In a sanitizer build, Mesa's OpenGL, unloaded at exit, leaves bytes behind that
+        # LeakSanitizer cannot even name, let alone be told to ignore; the game's own leaks are
+        # checked in the software renderer's run.
+        [ -n "$renderer" ] && export ASAN_OPTIONS="${asan:+$asan:}detect_leaks=0"
         start_game_with_prefs "Language = en_GB" "Music = 0" "GameScreen = 1" "ScreenMode = 640x360"
         [ "$(window_box)" = "320 180 640 360" ] || fail "the game's window is at/size '$(window_box)'"
         xdo windowfocus --sync "$window" >/dev/null || fail "could not focus the game"
@@ -733,6 +737,7 @@ test_repaint() {
         end_with_signal TERM
         rm -f "$work/game/"Log*.log
     done
+    if [ -n "$asan" ]; then export ASAN_OPTIONS="$asan"; else unset ASAN_OPTIONS; fi
     echo "PASS: a window passing over the game in the background leaves no trace"
 }
 
