@@ -11,8 +11,8 @@ namespace {
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int kCount = sizeof kQuitSignals / sizeof kQuitSignals[0];
 
-// A signal handler can only reach the rest of the program through a flag of this type at file
-// scope; it is the game's one such variable, written by the handler and read by the loop.
+// The game's only state at file scope, because signal handling is process-wide: a handler can
+// reach the rest of the program only through a flag of this type, set here and read by the loop.
 volatile std::sig_atomic_t quitSignal = 0;
 // Catching nests: each runtime that catches releases in turn, and only the last puts back.
 int catchers = 0;
