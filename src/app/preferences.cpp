@@ -191,7 +191,8 @@ void ParseSettings(std::string_view fileBytes, Settings& settings) {
     const std::vector<PrefsLine> lines = SplitLines(text);
     const LookupRange range = FindSettingsGroup(lines);
     settings.language = TextValue(FindValue(lines, range, "Language"), "");
-    settings.music = IntegerValue(FindValue(lines, range, "Music"), kDefaultMusic);
+    // On or off: any other number would show a ticked box that a click leaves ticked.
+    settings.music = IntegerValue(FindValue(lines, range, "Music"), kDefaultMusic) != 0 ? 1 : 0;
     settings.gameScreen = IntegerValue(FindValue(lines, range, "GameScreen"), settings.gameScreen);
     settings.screenMode = TextValue(FindValue(lines, range, "ScreenMode"), kDefaultScreenMode);
 }

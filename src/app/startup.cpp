@@ -35,6 +35,17 @@ bool StartSubsystems(GameContext& ctx) {
     return true;
 }
 
+// The screen the settings ask for, or else the default one, with the board and the snow laid
+// out again for the size that one has.
+bool OpenStartScreen(GameContext& ctx) {
+    if (OpenGameScreen(ctx)) return true;
+    if (!OpenDefaultScreenInstead(ctx)) return false;
+    ComputeBoardGeometry(ctx.board, ctx.screenWidth, ctx.screenHeight);
+    PlaceCards(ctx.board);
+    CreateSnowflakes(ctx.snow, ctx.random, ctx.screenWidth);
+    return true;
+}
+
 }  // namespace
 
 bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments) {
@@ -58,7 +69,12 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     PlaceCards(ctx.board);
     CreateSnowflakes(ctx.snow, ctx.random, ctx.screenWidth);
     if (!LoadMusic(ctx)) return false;
-    if (!OpenGameScreen(ctx)) {
+    // Asked to end while starting: an orderly quit before any screen shows, settings kept.
+    if (ctx.rt.QuitSignalled()) {
+        QuitSequence(ctx);
+        return false;
+    }
+    if (!OpenStartScreen(ctx)) {
         FatalScreenError(ctx);
         return false;
     }

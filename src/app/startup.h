@@ -9,7 +9,8 @@
 namespace tk {
 
 // Brings the game up in order: directories, the log on request, the subsystems, the screen.
-// False after a fatal stop (its message shown, the runtime released): the program then ends.
+// False after a fatal stop (its message shown, the runtime released), or after the quit sequence
+// when the system asked the game to end while it was starting: the program then ends.
 bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments);
 // The same with GameDir already settled (StartGame takes it from the executable's path).
 bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments);

@@ -16,6 +16,27 @@ std::string WindowTitle() {
 
 namespace {
 
+// The names the log gives the game screens, by GameScreen.
+const char* const kScreenLogNames[] = {"Fullscreen", "Windowed", "Borderless"};
+
+std::string SizeText(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// The largest of the display's modes, or the desktop when it lists none.
+Size LargestDisplayMode(Runtime& rt) {
+    Size largest = rt.DesktopSize();
+    const auto area = [](const Size& s) { return static_cast<long long>(s.width) * s.height; };
+    for (const Size& mode : rt.DisplayModes())
+        if (area(mode) > area(largest)) largest = mode;
+    return largest;
+}
+
+void FallBackToBorderless(GameContext& ctx, const std::string& reason) {
+    LogValue(ctx.log, "Screen fallback (Borderless):", reason);
+    ctx.current.gameScreen = kBorderless;
+}
+
 int ReadNumber(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -64,7 +85,51 @@ void SettleStartupScreen(GameContext& ctx) {
     const Size desktop = ctx.rt.DesktopSize();
     LogValue(ctx.log, "ScreenWidth:", std::to_string(desktop.width));
     LogValue(ctx.log, "ScreenHeight:", std::to_string(desktop.height));
+    MendScreenSettings(ctx);
     SettleScreenSize(ctx);
+}
+
+bool MendScreenSettings(GameContext& ctx) {
+    Settings& current = ctx.current;
+    const std::string asRead = current.screenMode;
+    int w = 0, h = 0;
+    ParseScreenMode(asRead, w, h);
+    const bool sizeRead = w > 0 && h > 0;
+    bool mended = false;
+    if (current.gameScreen < kFullScreen || current.gameScreen > kBorderless) {
+        FallBackToBorderless(ctx, "GameScreen = " + std::to_string(current.gameScreen));
+        mended = true;
+    } else if (current.gameScreen == kWindowed && !sizeRead) {
+        FallBackToBorderless(ctx, "ScreenMode = " + asRead);
+        mended = true;
+    }
+    if (!sizeRead) {
+        // Kept as it was, it would trap the player again on choosing a window in the settings.
+        current.screenMode = Settings{}.screenMode;
+        if (!mended) LogValue(ctx.log, "Window size replaced:", asRead + " -> " + current.screenMode);
+        ParseScreenMode(current.screenMode, w, h);
+        mended = true;
+    }
+    // Every screen-sized picture is made at the window's size: a giant one would take gigabytes.
+    const Size largest = LargestDisplayMode(ctx.rt);
+    if (largest.width > 0 && largest.height > 0 && (w > largest.width || h > largest.height)) {
+        const std::string fitted = SizeText(largest.width, largest.height);
+        LogValue(ctx.log, "Window size clamped:", current.screenMode + " -> " + fitted);
+        current.screenMode = fitted;
+        mended = true;
+    }
+    return mended;
+}
+
+bool OpenDefaultScreenInstead(GameContext& ctx) {
+    const int failed = ctx.current.gameScreen;
+    if (failed < kFullScreen || failed >= kBorderless) return false;
+    // Whatever part of the failed screen did open goes first.
+    ctx.rt.CloseScreen();
+    ctx.rt.CloseWindow();
+    FallBackToBorderless(ctx, std::string(kScreenLogNames[failed]) + " screen did not open");
+    SettleScreenSize(ctx);
+    return OpenGameScreen(ctx);
 }
 
 void SettleScreenSize(GameContext& ctx) {
@@ -114,8 +179,9 @@ Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& scr
     if (current.gameScreen == kWindowed || current.gameScreen == kBorderless) ctx.rt.CloseWindow();
     current.gameScreen = gameScreen;
     current.screenMode = screenMode;
+    MendScreenSettings(ctx);
     SettleScreenSize(ctx);
-    if (!OpenGameScreen(ctx)) {
+    if (!OpenGameScreen(ctx) && !OpenDefaultScreenInstead(ctx)) {
         FatalScreenError(ctx);
         return Reopen::Failed;
     }

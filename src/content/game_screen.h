@@ -26,15 +26,29 @@ int ScreenModeIndex(const std::vector<std::string>& modes, const std::string& mo
 void SettleScreenSize(GameContext& ctx);
 
 // Start-up: the list of window sizes, and the screen size from the desktop (logged), or from
-// ScreenMode for a window.
+// ScreenMode for a window, once the settings are mended.
 void SettleStartupScreen(GameContext& ctx);
+
+// Settings that no screen can be opened with are mended where they stand, so that the mended
+// values are also what the quit saves; each mend writes a log line. A ScreenMode that reads as
+// no size becomes the default one, and a window larger than the display's largest mode becomes
+// that mode. A GameScreen other than 0-2, or a window whose size did not read, becomes the
+// default borderless window over the desktop. True when anything changed.
+bool MendScreenSettings(GameContext& ctx);
+
+// After the screen the settings ask for failed to open: the default borderless window over the
+// desktop instead, with a log line, the screen size settled anew. False when the borderless
+// window was what failed, or it fails as well.
+bool OpenDefaultScreenInstead(GameContext& ctx);
 
 // Opens the screen for the current game screen and logs the outcome; false when it cannot.
 bool OpenGameScreen(GameContext& ctx);
 
 enum class Reopen { NotNeeded, Reopened, Failed };
 // Closes and opens the screen again when the pending game screen or window size asks for it
-// (a new size alone counts only in a window). Failed ends with the fatal screen error.
+// (a new size alone counts only in a window). The new settings are mended, and a screen that
+// will not open gives way to the default one, as at start-up. Failed ends with the fatal screen
+// error.
 Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& screenMode);
 
 }  // namespace tk

@@ -22,7 +22,10 @@ void ResumeMusicIfPaused(GameContext& ctx) {
 bool HandleWindowEvent(GameContext& ctx, WindowEventType type) {
     LoopState& loop = ctx.loop;
     switch (type) {
-        case WindowEventType::RepaintRequest: ctx.rt.Flip(); break;
+        // Shown again as it is, also in the background where no new frame comes to cover it.
+        case WindowEventType::RepaintRequest:
+            ctx.rt.RepaintLastFrame();
+            break;
         case WindowEventType::LeftClick: {
             int x = -1, y = -1;
             ctx.rt.PointerPosition(x, y);
@@ -145,6 +148,8 @@ bool RunPass(GameContext& ctx) {
         ResolveTurnedPair(ctx.board, ctx.loop);
         ReadKeys(ctx);
     }
+    // The system asking the game to end counts in every screen mode: the settings are kept.
+    if (rt.QuitSignalled()) ctx.loop.quitRequested = true;
     if (!ctx.loop.quitRequested) return true;
     QuitSequence(ctx);
     return false;

@@ -20,7 +20,7 @@ void HeadlessRuntime::Release() {
 }
 
 bool HeadlessRuntime::OpenWindow(int width, int height, const std::string& title, bool borderless) {
-    if (failWindow || width <= 0 || height <= 0) return false;
+    if (failWindow || (failFramedWindow && !borderless) || width <= 0 || height <= 0) return false;
     windowOpen = true;
     windowShown = windowActivated = windowMinimized = false;
     windowBorderless = borderless;
@@ -45,7 +45,7 @@ bool HeadlessRuntime::OpenWindowScreen() {
 }
 
 bool HeadlessRuntime::OpenFullScreen(int width, int height, const std::string& title) {
-    if (failScreen || width <= 0 || height <= 0) return false;
+    if (failScreen || failFullScreen || width <= 0 || height <= 0) return false;
     screenOpen = true;
     fullScreen = true;
     windowTitle = title;

@@ -34,8 +34,11 @@ public:
     std::set<Subsystem> failingSubsystems;
     bool failWindow = false;
     bool failScreen = false;
+    bool failFullScreen = false;    // only the full screen fails
+    bool failFramedWindow = false;  // only a window with a title bar fails; borderless opens
     bool failScreenCopy = false;
     bool screenActive = true;
+    bool quitSignal = false;  // the system asked the game to end
     Size desktop{1920, 1080};
     std::vector<Size> displayModes{{1920, 1080}};
     DateTime clock{2017, 12, 24, 18, 5, 9};
@@ -54,6 +57,7 @@ public:
     std::vector<int> sleeps;
     std::vector<int> volumeHistory;  // every volume set on any sound, in order
     int flips = 0;
+    int repaints = 0;  // the last frame shown again
     int keyboardPolls = 0;
     int mousePolls = 0;
     int releases = 0;
@@ -96,7 +100,9 @@ public:
     WindowEvent NextWindowEvent() override;
     void PointerPosition(int& x, int& y) override;
     bool ScreenActive() override { return screenActive; }
+    bool QuitSignalled() override { return quitSignal; }
     void Flip() override { ++flips; }
+    void RepaintLastFrame() override { ++repaints; }
     void SetFrameRateCap(int framesPerSecond) override { frameRateCap = framesPerSecond; }
     Size DesktopSize() override { return desktop; }
     std::vector<Size> DisplayModes() override { return displayModes; }

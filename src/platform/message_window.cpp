@@ -7,6 +7,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/quit_signals.h"
+
 namespace tk {
 
 namespace {
@@ -206,6 +208,8 @@ bool RunWindow(const std::string& caption, const std::string& text) {
     // process with an X error.
     SDL_Event e;
     while (!done) {
+        // A session logging out while the message waits ends it like OK would.
+        if (QuitSignalArrived()) break;
         if (!SDL_PollEvent(&e)) {
             SDL_Delay(15);
             continue;

@@ -79,11 +79,19 @@ public:
     virtual void ApplyWindowCursor() = 0;
     // Never waits: the next queued event, or None.
     virtual WindowEvent NextWindowEvent() = 0;
+    // Whether the system asked the game to end (a session logging out, Ctrl+C in a terminal,
+    // the terminal closing): in every screen mode, full screen included, and also when the
+    // request came while the game was still starting.
+    virtual bool QuitSignalled() = 0;
     // The pointer in the window's client area; -1 for a coordinate outside it.
     virtual void PointerPosition(int& x, int& y) = 0;
     virtual bool ScreenActive() = 0;
     // Present the back buffer and hold the frame-rate cap.
     virtual void Flip() = 0;
+    // Show the frame in the back buffer again at once, without waiting: the last one drawn,
+    // whether or not a flip has shown it since. For a window uncovered while the game is in the
+    // background and draws nothing new.
+    virtual void RepaintLastFrame() = 0;
     virtual void SetFrameRateCap(int framesPerSecond) = 0;
     virtual Size DesktopSize() = 0;
     // The primary display's modes in 32-bit colour (refresh-rate variants included).

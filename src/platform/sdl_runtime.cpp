@@ -11,6 +11,7 @@
 #include "platform/cursor_file.h"
 #include "platform/message_window.h"
 #include "platform/png_codec.h"
+#include "platform/quit_signals.h"
 #include "platform/software_blit.h"
 
 namespace tk {
@@ -129,6 +130,10 @@ struct SdlRuntime::State {
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    // On a GPU the back buffer is gone once presented, so frames are drawn here and copied to
+    // it: a window uncovered in the background can then be shown its last frame again. (The
+    // software renderer draws into the window's own image, which keeps the frame anyway.)
+    SDL_Texture* frame = nullptr;
     bool fullScreen = false;
     bool ownsWindowForScreen = false;  // the full screen's window goes with the screen
     int screenW = 0;
@@ -338,6 +343,31 @@ struct SdlRuntime::State {
         nextFrame += framePeriod;
     }
 
+    // Shows the frame in the back buffer.
+    void Present() {
+        if (!frame) {
+            SDL_RenderPresent(renderer);
+            return;
+        }
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+        SDL_SetRenderTarget(renderer, frame);
+    }
+
+    // Where an accelerated renderer draws the frames; without target textures it draws
+    // straight into the back buffer, as before, and an uncovered window waits for the next frame.
+    void CreateFrameTexture(const SDL_RendererInfo& info) {
+        if (!(info.flags & SDL_RENDERER_TARGETTEXTURE)) return;
+        frame =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screenW, screenH);
+        if (frame && SDL_SetRenderTarget(renderer, frame) != 0) {
+            SDL_DestroyTexture(frame);
+            frame = nullptr;
+        }
+    }
+
     bool CreateRenderer() {
         const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
         if (chosen && std::strcmp(chosen, "software") == 0) UnacceleratedFramebuffer();
@@ -356,9 +386,11 @@ struct SdlRuntime::State {
         if (!renderer) return false;
         SDL_RendererInfo info;
         direct = false;
-        if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
+        if (known && (info.flags & SDL_RENDERER_SOFTWARE))
             direct = DirectLayout(SDL_GetWindowSurface(window), layout);
         SDL_GetRendererOutputSize(renderer, &screenW, &screenH);
+        if (known && !(info.flags & SDL_RENDERER_SOFTWARE)) CreateFrameTexture(info);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderFlush(renderer);  // from here on we may write into the framebuffer ourselves
@@ -378,9 +410,17 @@ struct SdlRuntime::State {
     }
 };
 
-SdlRuntime::SdlRuntime() : s_(std::make_unique<State>()) {}
+SdlRuntime::SdlRuntime() : s_(std::make_unique<State>()) {
+    // Our own handlers, from the very start: SDL's would turn the signals into window events,
+    // which a full screen never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CatchQuitSignals();
+}
 
-SdlRuntime::~SdlRuntime() { Release(); }
+SdlRuntime::~SdlRuntime() {
+    Release();
+    ReleaseQuitSignals();
+}
 
 bool SdlRuntime::InitSubsystem(Subsystem subsystem) {
     switch (subsystem) {
@@ -421,11 +461,15 @@ bool SdlRuntime::InitSubsystem(Subsystem subsystem) {
                 return false;
             };
             if (!open()) {
-                // No sound device: the game still plays, only without music.
+                // No sound device, however the driver was chosen (by SDL, or by name in
+                // SDL_AUDIODRIVER): the game still plays, only without music, on SDL's silent
+                // driver. Only an override outranks the environment variable.
                 std::fprintf(stderr, "Tinselkin: no sound device (%s); playing without music.\n",
                              SDL_GetError());
-                SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-                if (!open()) return false;
+                SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+                const bool silent = open();
+                SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+                if (!silent) return false;
             }
             Mix_Init(MIX_INIT_OGG);
             s_->audio = true;
@@ -522,6 +566,8 @@ bool SdlRuntime::OpenFullScreen(int width, int height, const std::string& title)
 
 void SdlRuntime::CloseScreen() {
     s_->DestroySprites();
+    if (s_->frame) SDL_DestroyTexture(s_->frame);
+    s_->frame = nullptr;
     if (s_->renderer) SDL_DestroyRenderer(s_->renderer);
     s_->renderer = nullptr;
     s_->screenW = s_->screenH = 0;
@@ -564,6 +610,10 @@ WindowEvent SdlRuntime::NextWindowEvent() {
     return {};
 }
 
+bool SdlRuntime::QuitSignalled() {
+    return QuitSignalArrived();
+}
+
 void SdlRuntime::PointerPosition(int& x, int& y) {
     x = s_->pointerX;
     y = s_->pointerY;
@@ -580,11 +630,15 @@ void SdlRuntime::Flip() {
     // Present only a frame that was drawn: an extra flip with nothing new keeps the last one.
     if (s_->renderer && s_->drawnSinceFlip) {
         // No clearing afterwards: every frame starts with a screen-sized picture.
-        SDL_RenderPresent(s_->renderer);
+        s_->Present();
         s_->drawnSinceFlip = false;
     }
     s_->Pump();
     s_->HoldFrameRate();
+}
+
+void SdlRuntime::RepaintLastFrame() {
+    if (s_->renderer) s_->Present();
 }
 
 void SdlRuntime::SetFrameRateCap(int framesPerSecond) {

@@ -33,9 +33,11 @@ public:
     bool LoadWindowCursor(const std::string& path) override;
     void ApplyWindowCursor() override;
     WindowEvent NextWindowEvent() override;
+    bool QuitSignalled() override;
     void PointerPosition(int& x, int& y) override;
     bool ScreenActive() override;
     void Flip() override;
+    void RepaintLastFrame() override;
     void SetFrameRateCap(int framesPerSecond) override;
     Size DesktopSize() override;
     std::vector<Size> DisplayModes() override;

@@ -124,7 +124,9 @@ TEST_F(PrefsDirTest, WrittenFileReadsBackToTheSameValues) {
         ASSERT_TRUE(WriteSettingsFile(Dir(), written));
         Settings read = Untouched();
         ASSERT_TRUE(ReadSettingsFile(Dir(), read));
-        ExpectSettings(read, written);
+        Settings expected = written;
+        expected.music = written.music != 0 ? 1 : 0;  // music reads as on or off
+        ExpectSettings(read, expected);
     }
     EXPECT_EQ(EntriesInDir(), 1u);
 }
@@ -185,7 +187,7 @@ TEST(ParseSettingsTest, ReadsWhatTheTextSays) {
         {"blanks around keys, '=' and values", "  \t Language \t=\t  es_ES \t \r\n\tMusic   =0\r\n",
          Made("es_ES", 0, 9, "1280x720")},
         {"comments and blank lines between",
-         ";top\r\n\r\n[Settings]\r\n  ; Music = 0\r\n\r\n   \r\nMusic = 3\r\n", Made("", 3, 9, "1280x720")},
+         ";top\r\n\r\n[Settings]\r\n  ; Music = 1\r\n\r\n   \r\nMusic = 0\r\n", Made("", 0, 9, "1280x720")},
         {"a key given twice: the first wins",
          "[Settings]\nMusic = 0\nMusic = 1\nLanguage = a\nlanguage = b\n", Made("a", 0, 9, "1280x720")},
         {"keys of another group do not count",
@@ -202,6 +204,7 @@ TEST(ParseSettingsTest, ReadsWhatTheTextSays) {
         {"group name runs to ']' or the line's end", "[Settings\nMusic = 0\n", Made("", 0, 9, "1280x720")},
         {"group name is not trimmed", "[ Settings ]\nMusic = 0\n[Settings ]\nMusic = 5\n",
          Made("", 1, 9, "1280x720")},
+        {"music other than 0 is on", "Music = 3\n", Made("", 1, 9, "1280x720")},
         {"lines split at CR alone", "[Settings]\rMusic = 0\rGameScreen = 0\r", Made("", 0, 0, "1280x720")},
         {"a value keeps inner spaces and '='", "ScreenMode =  12 x = 34  \n", Made("", 1, 9, "12 x = 34")},
         {"a key without '=' has an empty value", "Language\nMusic\n", Made("", 0, 9, "1280x720")},
@@ -250,7 +253,11 @@ TEST(ParseSettingsTest, IntegersReadFromTheirLeadingDigits) {
         for (const char* key : {"Music", "GameScreen"}) {
             Settings settings = Untouched();
             ParseSettings(std::string(key) + " = " + c.value + "\r\n", settings);
-            EXPECT_EQ(std::string(key) == "Music" ? settings.music : settings.gameScreen, c.expected);
+            // Music is only ever off or on.
+            if (std::string(key) == "Music")
+                EXPECT_EQ(settings.music, c.expected != 0 ? 1 : 0);
+            else
+                EXPECT_EQ(settings.gameScreen, c.expected);
         }
     }
 }

@@ -1,14 +1,14 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "app/preferences.h"
+#include "core/frame_loop.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 #include "support/scratch_dir.h"
@@ -91,6 +91,103 @@ TEST_F(GameDirTest, DefaultGameOpensABorderlessDesktopWindowAndStarts) {
     EXPECT_EQ(rt.SpriteWidth(kSlotBackground), 800);
     EXPECT_EQ(rt.SpriteWidth(kSlotOverlay), 800);
     EXPECT_EQ(rt.GetSoundStatus(kMusicSound), SoundStatus::Playing);
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Settings that could never open a screen no longer stop every start: the game opens the default
+// borderless window over the desktop (or a window the display can hold), says why in the log,
+// and the quit saves what worked, so the next start is an ordinary one.
+TEST_F(GameDirTest, SettingsThatCannotOpenAScreenAreMendedAndSavedAtQuit) {
+    enum Fails { Nothing, FullScreen, FramedWindow };
+    const struct {
+        const char* gameScreen;
+        const char* screenMode;
+        Fails fails;
+        int opened;  // the game screen that opened, at the size below
+        int width, height;
+        const char* savedScreenMode;
+        const char* logLine;
+    } cases[] = {
+        {"7", "1280x720", Nothing, kBorderless, 1600, 900, "1280x720",
+         "Screen fallback (Borderless):\t\tGameScreen = 7"},
+        {"-1", "800x600", Nothing, kBorderless, 1600, 900, "800x600",
+         "Screen fallback (Borderless):\t\tGameScreen = -1"},
+        {"1", "0x0", Nothing, kBorderless, 1600, 900, "1280x720",
+         "Screen fallback (Borderless):\t\tScreenMode = 0x0"},
+        {"1", "1280x", Nothing, kBorderless, 1600, 900, "1280x720",
+         "Screen fallback (Borderless):\t\tScreenMode = 1280x"},
+        {"1", "-5x-5", Nothing, kBorderless, 1600, 900, "1280x720",
+         "Screen fallback (Borderless):\t\tScreenMode = -5x-5"},
+        {"1", "garbage", Nothing, kBorderless, 1600, 900, "1280x720",
+         "Screen fallback (Borderless):\t\tScreenMode = garbage"},
+        {"2", "x", Nothing, kBorderless, 1600, 900, "1280x720", "Window size replaced:\t\tx -> 1280x720"},
+        // Larger than any mode: the largest mode, wherever it stands in the display's list.
+        {"1", "16384x16384", Nothing, kWindowed, 1600, 900, "1600x900",
+         "Window size clamped:\t\t16384x16384 -> 1600x900"},
+        {"1", "1024x16384", Nothing, kWindowed, 1600, 900, "1600x900",
+         "Window size clamped:\t\t1024x16384 -> 1600x900"},
+        {"0", "1280x720", FullScreen, kBorderless, 1600, 900, "1280x720",
+         "Screen fallback (Borderless):\t\tFullscreen screen did not open"},
+        {"1", "1280x720", FramedWindow, kBorderless, 1600, 900, "1280x720",
+         "Screen fallback (Borderless):\t\tWindowed screen did not open"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("GameScreen = ") + c.gameScreen + ", ScreenMode = " + c.screenMode);
+        std::ofstream(dir / kPreferencesFileName, std::ios::binary)
+            << "[Settings]\r\nLanguage = en_GB\r\nGameScreen = " << c.gameScreen
+            << "\r\nScreenMode = " << c.screenMode << "\r\n";
+        HeadlessRuntime rt;
+        rt.desktop = {1600, 900};
+        rt.displayModes = {{1280, 720}, {1600, 900}, {1024, 768}};
+        rt.failFullScreen = c.fails == FullScreen;
+        rt.failFramedWindow = c.fails == FramedWindow;
+        GameContext ctx{rt};
+        ctx.paths.gameDir = GameDir();
+        ASSERT_TRUE(StartGameIn(ctx, {"/LOG"}));
+        EXPECT_TRUE(rt.messageBoxes.empty());
+        EXPECT_EQ(rt.fullScreen, c.opened == kFullScreen);
+        EXPECT_EQ(rt.windowBorderless, c.opened == kBorderless);
+        EXPECT_EQ(rt.Screen().width, c.width);
+        EXPECT_EQ(rt.Screen().height, c.height);
+        EXPECT_EQ(rt.SpriteWidth(kSlotBackground), c.width);
+        // The board is laid out for the screen that opened.
+        Board expected = ctx.board;
+        ComputeBoardGeometry(expected, c.width, c.height);
+        EXPECT_EQ(ctx.board.cardSize, expected.cardSize);
+        EXPECT_EQ(ctx.board.left, expected.left);
+
+        rt.quitSignal = true;
+        EXPECT_FALSE(RunPass(ctx));
+        const std::string saved = ReadText(dir / kPreferencesFileName);
+        EXPECT_NE(saved.find("GameScreen = " + std::to_string(c.opened) + "\r\n"), std::string::npos)
+            << saved;
+        EXPECT_NE(saved.find(std::string("ScreenMode = ") + c.savedScreenMode + "\r\n"), std::string::npos)
+            << saved;
+        const fs::path log = dir / "Log 2017-12-24--18-05-09.log";
+        const std::string logText = ReadText(log);
+        EXPECT_NE(logText.find(std::string(c.logLine) + "\r\n"), std::string::npos) << logText;
+        fs::remove(log);
+    }
+}
+
+TEST_F(GameDirTest, AskedToEndWhileStartingQuitsInOrderBeforeAnyScreenShows) {
+    HeadlessRuntime rt;
+    GameContext ctx{rt};
+    ctx.paths.gameDir = GameDir();
+    rt.quitSignal = true;
+    EXPECT_FALSE(StartGameIn(ctx, {}));
+    EXPECT_TRUE(rt.messageBoxes.empty());
+    EXPECT_EQ(rt.releases, 1);
+    EXPECT_FALSE(rt.windowOpen);
+    EXPECT_FALSE(rt.screenOpen);
+    // The settings in force were saved: the file beside the game now names the language chosen.
+    EXPECT_NE(ReadText(dir / kPreferencesFileName).find("Language = en_GB\r\n"), std::string::npos);
 }
 
 TEST(DiagnosticLogTest, WritesLabelledLinesOnlyWhileOn) {

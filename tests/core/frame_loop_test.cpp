@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
@@ -247,11 +248,24 @@ TEST_F(FrameLoopTest, FirstDeactivationAfterReopeningDoesNotMinimise) {
     EXPECT_TRUE(rt.windowMinimized);
 }
 
-TEST_F(FrameLoopTest, RepaintRequestFlipsAtOnce) {
-    const int before = rt.flips;
-    rt.QueueEvent(WindowEventType::RepaintRequest);
+// A flip presents only what was drawn since the last one, so in the background, where nothing
+// is drawn, only showing the last frame again repairs an uncovered window.
+TEST_F(FrameLoopTest, RepaintRequestShowsTheLastFrameAgainAlsoInTheBackground) {
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active" : "in the background");
+        rt.screenActive = active;
+        const int flips = rt.flips, repaints = rt.repaints;
+        rt.ClearDraws();
+        rt.QueueEvent(WindowEventType::RepaintRequest);
+        ASSERT_TRUE(RunPass(ctx));
+        EXPECT_EQ(rt.repaints - repaints, 1);
+        EXPECT_EQ(rt.flips - flips, active ? 1 : 2);  // the pass's own, no extra one
+        EXPECT_EQ(rt.draws.empty(), !active);
+    }
+    // No request, no repaint.
+    const int repaints = rt.repaints;
     ASSERT_TRUE(RunPass(ctx));
-    EXPECT_EQ(rt.flips - before, 2);
+    EXPECT_EQ(rt.repaints, repaints);
 }
 
 TEST_F(FrameLoopTest, CloseRequestQuitsThroughTheQuitSequence) {
@@ -327,6 +341,46 @@ TEST_F(FullScreenLoopTest, ResumesMusicWhenActiveAgain) {
     ASSERT_TRUE(RunPass(ctx));
     EXPECT_EQ(Music(), SoundStatus::Playing);
 }
+
+// The system asking the game to end (SIGTERM, SIGINT, SIGHUP) runs the quit sequence in every
+// screen mode, whether the screen is active or in the background; full screen reads no window
+// events, so it must not depend on them.
+using ScreenAndActivity = std::tuple<int, bool>;  // the game screen, and whether it is active
+
+class QuitSignalLoopTest : public FrameLoopTest, public ::testing::WithParamInterface<ScreenAndActivity> {
+protected:
+    void SetUp() override { Start(std::get<0>(GetParam())); }
+};
+
+TEST_P(QuitSignalLoopTest, EndsThroughTheQuitSequence) {
+    rt.screenActive = std::get<1>(GetParam());
+    ctx.loop.state = GameState::Playing;
+    ASSERT_TRUE(RunPass(ctx));
+    EXPECT_EQ(preferencesSaved, 0);
+
+    rt.quitSignal = true;
+    EXPECT_FALSE(RunPass(ctx));
+    EXPECT_EQ(preferencesSaved, 1);
+    EXPECT_EQ(rt.releases, 1);
+    EXPECT_FALSE(rt.screenOpen);
+    // Music still playing fades out; music an inactive pass paused just stops.
+    if (rt.screenActive)
+        EXPECT_EQ(rt.volumeHistory, (std::vector<int>{100, 90, 80, 70, 60, 50, 40, 30, 20, 10}));
+    else
+        EXPECT_TRUE(rt.volumeHistory.empty());
+    EXPECT_EQ(Music(), SoundStatus::Stopped);
+}
+
+std::string ScreenAndActivityName(const ::testing::TestParamInfo<ScreenAndActivity>& info) {
+    static const char* const kNames[] = {"FullScreen", "Windowed", "Borderless"};
+    return std::string(kNames[std::get<0>(info.param)]) +
+           (std::get<1>(info.param) ? "Active" : "InTheBackground");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, QuitSignalLoopTest,
+                         ::testing::Combine(::testing::Values(kFullScreen, kWindowed, kBorderless),
+                                            ::testing::Bool()),
+                         ScreenAndActivityName);
 
 TEST(ScreenshotPathTest, DayMonthYearHoursMinutesSeconds) {
     EXPECT_EQ(ScreenshotPath("/saves/", DateTime{2017, 12, 24, 18, 5, 9}),

@@ -26,6 +26,16 @@
 #   window_test.sh no-display <tinselkin>  without any display, SDL left to pick its video driver:
 #                                          a message, and a clean exit
 #   window_test.sh no-display-x11 <tinselkin>  the same with SDL told to use X
+#   window_test.sh signals <tinselkin>     in full screen, SIGTERM, SIGINT and SIGHUP each end the
+#                                          game with exit code 0 and its settings saved
+#   window_test.sh fallback <tinselkin>    preferences no screen can open with: the game starts
+#                                          borderless over the desktop (a giant window at the
+#                                          display's size), logs why and saves what worked
+#   window_test.sh repaint <tinselkin> <tk_cover_window>
+#                                          a window passing over the game in the background
+#                                          leaves no trace once it is gone, with either renderer
+#   window_test.sh no-sound <tinselkin>    a sound driver that is not there or a device that
+#                                          does not open: one message, and the game plays on
 #
 # The game runs from a copy in a fresh temporary folder, so its screenshots land there and the
 # build tree stays untouched. Every process started here is ended on the way out.
@@ -49,15 +59,17 @@ box=""
 card_back=0
 
 usage() {
-    echo "usage: $0 window|play|settings|startup|desktop-box|no-display|no-display-x11 <path to tinselkin>" >&2
+    echo "usage: $0 window|play|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound <path to tinselkin>" >&2
     echo "       $0 close|message-window <path to tinselkin> <path to tk_close_request>" >&2
+    echo "       $0 repaint <path to tinselkin> <path to tk_cover_window>" >&2
     exit 2
 }
 
-[ $# -eq 2 ] || { [ $# -eq 3 ] && [[ "$1" =~ ^(close|message-window)$ ]]; } || usage
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [[ "$1" =~ ^(close|message-window|repaint)$ ]]; } || usage
 readonly kCase="$1"
 readonly kGameSource="$2"
 readonly kCloseRequest="${3:-}"
+readonly kCoverWindow="${3:-}"
 [ -x "$kGameSource" ] || { echo "FAIL: no game binary at '$kGameSource'" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tinselkin-e2e.XXXXXX")" || exit 1
@@ -71,12 +83,18 @@ readonly save_dir="$XDG_DATA_HOME/Quillmoth game studio/Tinselkin"
 shot_dir="$save_dir"
 game_pid=""
 xvfb_pid=""
+cover_pids=()
 
 cleanup() {
     if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
         kill "$game_pid" 2>/dev/null
+        # A game deaf to SIGTERM (as a full screen once was) must not hold up the test.
+        for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$game_pid" 2>/dev/null
         wait "$game_pid" 2>/dev/null
     fi
+    local cover
+    for cover in "${cover_pids[@]}"; do kill "$cover" 2>/dev/null; done
     if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
@@ -722,6 +740,192 @@ test_no_display() {
     echo "PASS: no display ($label), a message and exit code 0"
 }
 
+# Starts the game beside its preferences file, which holds the given lines; SIGINT is let through
+# (a shell ignores it in the programs it starts in the background).
+start_game_with_prefs() {
+    # The game writes only its own keys back: the marker shows whether it saved.
+    printf '\xEF\xBB\xBF[Settings]\r\nWrittenBy = the test\r\n' >"$work/game/Tinselkin.prefs"
+    local line
+    for line in "$@"; do printf '%s\r\n' "$line" >>"$work/game/Tinselkin.prefs"; done
+    : >"$work/game.err"
+    (cd "$work/game" && exec env --default-signal=INT ./tinselkin /LOG) >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    window="$(xdo search --sync --onlyvisible --limit 1 --name "$kTitlePattern")" ||
+        fail "no visible window titled '$kTitle' within ${kWaitSeconds}s"
+}
+
+# The preferences beside the game hold this line (written by the game: with CR LF).
+prefs_have() {
+    tr -d '\r' <"$work/game/Tinselkin.prefs" | grep -qx "$1"
+}
+
+# Sends the signal and checks the game ends with exit code 0, having saved its preferences.
+end_with_signal() {
+    kill -"$1" "$game_pid" 2>/dev/null || fail "the game was gone before SIG$1"
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after SIG$1"
+    [ "$game_status" -eq 0 ] || fail "after SIG$1 the game exited with code $game_status, not 0"
+    ! grep -q "WrittenBy" "$work/game/Tinselkin.prefs" && prefs_have "Language = en_GB" ||
+        fail "after SIG$1 the preferences were not saved"
+}
+
+test_signals() {
+    need Xvfb xdotool
+    copy_game
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    local signal
+    for signal in TERM INT HUP; do
+        start_game_with_prefs "Language = en_GB" "GameScreen = 0"
+        [ "$(window_box)" = "0 0 $kScreenW $kScreenH" ] || fail "the full screen is at/size '$(window_box)'"
+        sleep 1  # well into the frame loop, which reads no window events in full screen
+        end_with_signal "$signal"
+        prefs_have "GameScreen = 0" || fail "after SIG$signal the saved preferences lost the full screen"
+        echo "full screen: SIG$signal ended the game with exit code 0 and the preferences saved"
+        rm -f "$work/game/"Log*.log
+    done
+    echo "PASS: SIGTERM, SIGINT and SIGHUP in full screen run the quit sequence"
+}
+
+test_fallback() {
+    need Xvfb xdotool
+    copy_game
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    # Each: the preferences' GameScreen and ScreenMode, the ones saved at quit, and the log line.
+    local cases=(
+        "7|1280x720|2|1280x720|Screen fallback (Borderless):"
+        "1|0x0|2|1280x720|Screen fallback (Borderless):"
+        "1|1280x|2|1280x720|Screen fallback (Borderless):"
+        "1|-5x-5|2|1280x720|Screen fallback (Borderless):"
+        "1|16384x16384|1|${kScreenW}x${kScreenH}|Window size clamped:"
+    )
+    local entry screen mode saved_screen saved_mode label logs
+    for entry in "${cases[@]}"; do
+        IFS='|' read -r screen mode saved_screen saved_mode label <<<"$entry"
+        start_game_with_prefs "Language = en_GB" "GameScreen = $screen" "ScreenMode = $mode"
+        # Borderless, or the clamped window, covers the whole desktop (no window manager adds a frame).
+        [ "$(window_box)" = "0 0 $kScreenW $kScreenH" ] ||
+            fail "GameScreen = $screen, ScreenMode = $mode: the window is at/size '$(window_box)'"
+        sleep 0.5
+        end_with_signal TERM
+        prefs_have "GameScreen = $saved_screen" && prefs_have "ScreenMode = $saved_mode" ||
+            fail "GameScreen = $screen, ScreenMode = $mode saved as: $(tr -d '\r' <"$work/game/Tinselkin.prefs" | tr '\n' ' ')"
+        logs=("$work/game/Log "*.log)
+        grep -aqF "$label"$'\t\t' "${logs[0]}" || fail "GameScreen = $screen, ScreenMode = $mode: no '$label' line in the log"
+        rm -f "${logs[@]}"
+        echo "GameScreen = $screen, ScreenMode = $mode: opened over the desktop, saved GameScreen = $saved_screen, ScreenMode = $saved_mode"
+    done
+    echo "PASS: settings that cannot open a screen start the game anyway and are mended at quit"
+}
+
+# The number of pixels of exactly this colour ("R,G,B") in a picture.
+pixels_of() {
+    convert "$1" -alpha off +transparent "rgb($2)" -alpha extract -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+
+# Starts a cover window ($1: name, then its arguments); its window id lands in cover_<name>.
+start_cover() {
+    local name="$1"
+    shift
+    "$kCoverWindow" "$@" >"$work/cover-$name.out" 2>>"$work/xdotool.log" &
+    cover_pids+=($!)
+    local deadline=$((SECONDS + kWaitSeconds))
+    until grep -q '^mapped ' "$work/cover-$name.out" 2>/dev/null; do
+        [ $SECONDS -ge $deadline ] && fail "the $name cover window did not show"
+        sleep 0.1
+    done
+}
+
+end_cover() {
+    kill -TERM "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+# The game's window area of the whole screen, as the display shows it now.
+grab_game_area() {
+    import -window root -crop "640x360+320+180" +repage "$1" 2>>"$work/xdotool.log" || fail "import could not read the screen"
+}
+
+test_repaint() {
+    need Xvfb xdotool import convert compare
+    [ -x "$kCoverWindow" ] || fail "no cover-window helper at '$kCoverWindow'"
+    copy_game
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    # Each renderer keeps its last frame its own way: the software one in the window's image,
+    # OpenGL (here Mesa's, drawn by the processor) in a texture the frames are drawn into.
+    local renderer asan="${ASAN_OPTIONS:-}"
+    for renderer in "" opengl; do
+        if [ -n "$renderer" ]; then export SDL_RENDER_DRIVER="$renderer"; else unset SDL_RENDER_DRIVER; fi
+        # In a sanitizer build, Mesa's OpenGL, unloaded at exit, leaves bytes behind that
+        # LeakSanitizer cannot even name, let alone be told to ignore; the game's own leaks are
+        # checked in the software renderer's run.
+        [ -n "$renderer" ] && export ASAN_OPTIONS="${asan:+$asan:}detect_leaks=0"
+        start_game_with_prefs "Language = en_GB" "Music = 0" "GameScreen = 1" "ScreenMode = 640x360"
+        [ "$(window_box)" = "320 180 640 360" ] || fail "the game's window is at/size '$(window_box)'"
+        xdo windowfocus --sync "$window" >/dev/null || fail "could not focus the game"
+        press space  # on to the product logo
+        # A small window elsewhere takes the focus: the game is in the background and draws nothing.
+        start_cover focus 0 0 100 100 00ff00 focus
+        sleep 1
+        grab_game_area "$work/before.png"
+        [ "$(pixels_of "$work/before.png" 0,0,0)" -lt 200000 ] || fail "the game's window shows nothing to compare"
+
+        # Another window passes over the game and goes away again.
+        start_cover over 400 250 300 200 ff00ff
+        sleep 0.5
+        grab_game_area "$work/covered.png"
+        [ "$(pixels_of "$work/covered.png" 255,0,255)" -eq 60000 ] || fail "the cover window did not show over the game"
+        end_cover "${cover_pids[1]}"
+        sleep 1
+        grab_game_area "$work/after.png"
+        [ "$(xdo getwindowfocus)" = "$(cut -d' ' -f2 "$work/cover-focus.out")" ] ||
+            fail "the game took the focus back: the test did not keep it in the background"
+        local left differ
+        left="$(pixels_of "$work/after.png" 255,0,255)"
+        differ="$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)"
+        [ "$left" -eq 0 ] || fail "${renderer:-default} renderer: $left pixels of the cover window are left in the game's window"
+        [ "${differ%% *}" = 0 ] || fail "${renderer:-default} renderer: $differ pixels differ from the game's picture before"
+        echo "${renderer:-default} renderer: the uncovered window shows the game's last frame again"
+
+        end_cover "${cover_pids[0]}"
+        cover_pids=()
+        end_with_signal TERM
+        rm -f "$work/game/"Log*.log
+    done
+    if [ -n "$asan" ]; then export ASAN_OPTIONS="$asan"; else unset ASAN_OPTIONS; fi
+    echo "PASS: a window passing over the game in the background leaves no trace"
+}
+
+test_no_sound() {
+    need Xvfb xdotool
+    copy_game
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    # A driver SDL does not have, and one that has no device to open (its file cannot be made).
+    local setting
+    for setting in "SDL_AUDIODRIVER=nosuchdriver" "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/no/such/folder/out.raw"; do
+        # shellcheck disable=SC2086
+        export $setting
+        start_game_with_prefs "Language = en_GB" "GameScreen = 2"
+        sleep 1
+        kill -0 "$game_pid" 2>/dev/null || fail "$setting: the game ended: $(cat "$work/game.err")"
+        end_with_signal TERM
+        grep -q "Tinselkin::" "$work/game.err" && fail "$setting: the game showed a fatal message"
+        local messages
+        messages="$(grep -ciE 'sound|music|audio' "$work/game.err")"
+        [ "$messages" -eq 1 ] || fail "$setting: $messages messages about the sound, not 1"
+        grep -q "playing without music" "$work/game.err" || fail "$setting: no word that the music is off"
+        echo "$setting: $(cat "$work/game.err")"
+        unset SDL_AUDIODRIVER SDL_DISKAUDIOFILE
+        rm -f "$work/game/"Log*.log
+    done
+    echo "PASS: without a sound device the game plays on, with one message"
+}
+
 case "$kCase" in
     window) test_window ;;
     play) test_play ;;
@@ -732,5 +936,9 @@ case "$kCase" in
     desktop-box) test_desktop_box ;;
     no-display) test_no_display "" ;;
     no-display-x11) test_no_display x11 ;;
+    signals) test_signals ;;
+    fallback) test_fallback ;;
+    repaint) test_repaint ;;
+    no-sound) test_no_sound ;;
     *) usage ;;
 esac

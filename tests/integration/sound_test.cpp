@@ -2,9 +2,11 @@
 // status is checked against what the mixer itself reports, so bookkeeping alone cannot pass.
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,6 +214,44 @@ TEST(SdlSoundWithoutDevice, MusicIsRefusedBeforeStartAndGoneAfterRelease) {
     EXPECT_FALSE(rt.LoadSound(kMusic, Tone()));
     rt.PlaySoundLooped(kMusic);
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Stopped);
+}
+
+// However the driver was chosen, a sound device that does not open leaves the game SDL's silent
+// driver: the music still loads and its status still follows play and stop.
+TEST(SdlSoundWithoutDevice, AnyDriverThatFailsFallsBackToSilence) {
+    const std::string missingFile =
+        (std::filesystem::temp_directory_path() / "tinselkin-no-such-folder" / "out.raw").string();
+    const struct {
+        const char* driver;
+        const char* diskFile;  // where the disk driver would write, or nullptr
+    } cases[] = {{"nosuchdriver", nullptr}, {"disk", missingFile.c_str()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        if (c.diskFile) setenv("SDL_DISKAUDIOFILE", c.diskFile, 1);
+        {
+            SdlRuntime rt;
+            ASSERT_TRUE(rt.InitSubsystem(Subsystem::Sound));
+            EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+            ASSERT_TRUE(rt.LoadSound(kMusic, Tone()));
+            rt.PlaySoundLooped(kMusic);
+            EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Playing);
+            rt.StopSound(kMusic);
+            EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Stopped);
+        }
+        unsetenv("SDL_DISKAUDIOFILE");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    // The forced choice does not outlive the fallback: a named driver is asked for again.
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    {
+        SdlRuntime rt;
+        ASSERT_TRUE(rt.InitSubsystem(Subsystem::Sound));
+        EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace
