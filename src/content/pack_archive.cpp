@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "content/block_codec.h"
+#include "platform/files.h"
 
 namespace tk {
 
@@ -30,11 +31,15 @@ std::uint64_t ReadU64(const std::uint8_t* p) {
     return v;
 }
 
-// Ranges of the archive, read from its file or from the bytes it was opened from.
+// Ranges of the archive, read from its file or from the bytes it was opened from. The file is read
+// through one large buffer and only sought when a read does not start where the last one ended, so
+// walking headers and names back to back costs no system call per entry.
 class ArchiveReader {
 public:
     explicit ArchiveReader(const PackArchive& archive) : archive_(archive) {
-        if (!archive.inMemory) file_ = std::fopen(archive.path.c_str(), "rb");
+        if (archive.inMemory) return;
+        file_ = OpenRegularFile(archive.path, &fileSize_);
+        if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOFBF, kReadBuffer);
     }
     ~ArchiveReader() {
         if (file_ != nullptr) std::fclose(file_);
@@ -44,18 +49,8 @@ public:
 
     bool ok() const { return archive_.inMemory || file_ != nullptr; }
 
-    // The file's length, or false when it cannot be told.
-    bool Size(std::uint64_t& size) {
-        if (archive_.inMemory) {
-            size = archive_.bytes.size();
-            return true;
-        }
-        if (std::fseek(file_, 0, SEEK_END) != 0) return false;
-        const long end = std::ftell(file_);
-        if (end < 0) return false;
-        size = static_cast<std::uint64_t>(end);
-        return true;
-    }
+    // The file's length when it was opened.
+    std::uint64_t Size() const { return archive_.inMemory ? archive_.bytes.size() : fileSize_; }
 
     // Exactly `n` bytes from `offset`, or false.
     bool Read(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
@@ -65,14 +60,25 @@ public:
             if (n != 0) std::memcpy(dst, archive_.bytes.data() + offset, n);
             return true;
         }
-        if (offset > static_cast<std::uint64_t>(LONG_MAX)) return false;
-        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
-        return std::fread(dst, 1, n, file_) == n;
+        if (offset != position_) {
+            if (offset > static_cast<std::uint64_t>(LONG_MAX)) return false;
+            position_ = kUnknownPosition;
+            if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
+            position_ = offset;
+        }
+        const std::size_t got = std::fread(dst, 1, n, file_);
+        position_ = got == n ? position_ + n : kUnknownPosition;
+        return got == n;
     }
 
 private:
+    static constexpr std::size_t kReadBuffer = std::size_t{1} << 16;
+    static constexpr std::uint64_t kUnknownPosition = UINT64_MAX;
+
     const PackArchive& archive_;
     std::FILE* file_ = nullptr;
+    std::uint64_t fileSize_ = 0;
+    std::uint64_t position_ = 0;  // where the next read without seeking starts
 };
 
 bool Fail(PackArchive& archive, PackError error) {
@@ -85,7 +91,8 @@ bool ListEntries(PackArchive& archive) {
     archive.entries.clear();
     archive.fileSize = 0;
     ArchiveReader reader(archive);
-    if (!reader.ok() || !reader.Size(archive.fileSize)) return Fail(archive, PackError::kUnreadableFile);
+    if (!reader.ok()) return Fail(archive, PackError::kUnreadableFile);
+    archive.fileSize = reader.Size();
     const std::uint64_t fileSize = archive.fileSize;
     std::uint8_t signature[kSignatureSize];
     if (fileSize < kSignatureSize) return Fail(archive, PackError::kNotAnArchive);

@@ -4,8 +4,8 @@
 #include <archive_entry.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/files.h"
 
 namespace tk {
 
@@ -78,6 +78,30 @@ bool IsDirectoryEntry(archive_entry* entry, const std::string& name) {
     return archive_entry_filetype(entry) == AE_IFDIR || (!name.empty() && name.back() == '/');
 }
 
+// The content of the entry the walk stands on; the walk moves on only after the visit has returned.
+class WalkContent final : public ZipEntryContent {
+public:
+    WalkContent(ZipWalk& walk, archive_entry* entry, bool isDirectory)
+        : walk_(walk), entry_(entry), isDirectory_(isDirectory) {}
+
+    bool Read(std::size_t capacity, std::vector<std::uint8_t>& out) override {
+        if (isDirectory_ || read_) return false;
+        read_ = true;
+        if (archive_entry_is_encrypted(entry_)) return false;
+        if (archive_entry_size_is_set(entry_) && archive_entry_size(entry_) > 0 &&
+            static_cast<std::uint64_t>(archive_entry_size(entry_)) > capacity) {
+            return false;
+        }
+        return walk_.ReadData(capacity, out);
+    }
+
+private:
+    ZipWalk& walk_;
+    archive_entry* entry_;
+    bool isDirectory_;
+    bool read_ = false;
+};
+
 la_ssize_t AppendToVector(archive*, void* clientData, const void* buffer, size_t length) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(clientData);
     const auto* bytes = static_cast<const std::uint8_t*>(buffer);
@@ -129,16 +153,16 @@ bool IsSafeZipEntryName(const std::string& name) {
 }
 
 bool OpenZipFile(const std::string& path, ZipArchive& zip) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size == 0 || size > kMaxZipFileSize) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::uint64_t size = 0;
+    std::FILE* file = OpenRegularFile(path, &size);
     if (file == nullptr) return false;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::vector<std::uint8_t> bytes;
+    if (size > 0 && size <= kMaxZipFileSize) {
+        bytes.resize(static_cast<std::size_t>(size));
+        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+    }
     std::fclose(file);
-    if (got != bytes.size()) return false;
+    if (bytes.empty()) return false;
     return OpenZipBytes(std::move(bytes), zip);
 }
 
@@ -151,8 +175,8 @@ bool OpenZipBytes(std::vector<std::uint8_t> bytes, ZipArchive& zip) {
     return true;
 }
 
-bool ListZipEntries(const ZipArchive& zip, std::vector<ZipEntry>& entries) {
-    entries.clear();
+bool WalkZipEntries(const ZipArchive& zip,
+                    const std::function<bool(const ZipEntry&, ZipEntryContent&)>& visit) {
     ZipWalk walk(zip);
     archive_entry* entry = nullptr;
     std::string name;
@@ -161,7 +185,6 @@ bool ListZipEntries(const ZipArchive& zip, std::vector<ZipEntry>& entries) {
             case ZipWalk::Step::kEnd:
                 return true;
             case ZipWalk::Step::kBroken:
-                entries.clear();
                 return false;
             case ZipWalk::Step::kEntry:
                 break;
@@ -173,26 +196,31 @@ bool ListZipEntries(const ZipArchive& zip, std::vector<ZipEntry>& entries) {
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
             listed.size = static_cast<std::uint64_t>(archive_entry_size(entry));
         }
-        entries.push_back(std::move(listed));
+        WalkContent content(walk, entry, listed.isDirectory);
+        if (!visit(listed, content)) return true;
     }
+}
+
+bool ListZipEntries(const ZipArchive& zip, std::vector<ZipEntry>& entries) {
+    entries.clear();
+    const bool ok = WalkZipEntries(zip, [&](const ZipEntry& entry, ZipEntryContent&) {
+        entries.push_back(entry);
+        return true;
+    });
+    if (!ok) entries.clear();
+    return ok;
 }
 
 bool ReadZipEntry(const ZipArchive& zip, const std::string& name, std::size_t capacity,
                   std::vector<std::uint8_t>& out) {
     if (!IsSafeZipEntryName(name)) return false;
-    ZipWalk walk(zip);
-    archive_entry* entry = nullptr;
-    std::string entryName;
-    while (walk.Next(entry, entryName) == ZipWalk::Step::kEntry) {
-        if (entryName != name || IsDirectoryEntry(entry, entryName)) continue;
-        if (archive_entry_is_encrypted(entry)) return false;
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0 &&
-            static_cast<std::uint64_t>(archive_entry_size(entry)) > capacity) {
-            return false;
-        }
-        return walk.ReadData(capacity, out);
-    }
-    return false;
+    bool read = false;
+    WalkZipEntries(zip, [&](const ZipEntry& entry, ZipEntryContent& content) {
+        if (entry.isDirectory || entry.name != name) return true;
+        read = content.Read(capacity, out);
+        return false;  // only the first of that name counts
+    });
+    return read;
 }
 
 bool WriteZipBytes(const std::vector<ZipInput>& inputs, std::vector<std::uint8_t>& out) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,23 @@ bool IsSafeZipEntryName(const std::string& name);
 bool OpenZipFile(const std::string& path, ZipArchive& zip);
 // The same over bytes already in memory (tests, fuzzing).
 bool OpenZipBytes(std::vector<std::uint8_t> bytes, ZipArchive& zip);
+
+// The content of the entry a walk stands on, readable once while the walk is there.
+class ZipEntryContent {
+public:
+    // As ReadZipEntry reads it: false for a folder, or when the content is larger than `capacity`,
+    // encrypted, or does not decompress.
+    virtual bool Read(std::size_t capacity, std::vector<std::uint8_t>& out) = 0;
+
+protected:
+    ~ZipEntryContent() = default;
+};
+
+// Walks the archive once, from its start: every entry with a safe name, in archive order, goes to
+// `visit` with its content, which is read only when asked for. `visit` returns false to stop early.
+// False when the bytes are not a zip archive or the walk breaks off before it was stopped.
+bool WalkZipEntries(const ZipArchive& zip,
+                    const std::function<bool(const ZipEntry&, ZipEntryContent&)>& visit);
 
 // Every entry with a safe name, in archive order, directories included. False when the bytes are
 // not a zip archive or the listing breaks off (a damaged central directory or header).
