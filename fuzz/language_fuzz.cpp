@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "content/language_pack.h"
-#include "platform/zip_reader.h"
-
 #include "fuzz_checks.h"
+#include "platform/zip_reader.h"
 
 namespace {
 
@@ -46,12 +45,30 @@ void CheckZip(const std::uint8_t* data, std::size_t size) {
     if (!tk::OpenZipBytes(std::vector<std::uint8_t>(data, data + size), zip)) return;
     std::vector<tk::ZipEntry> entries;
     Require(tk::ListZipEntries(zip, entries));
-    for (const tk::ZipEntry& entry : entries) {
+    // One walk meets the listed entries in order and reads each where it stands.
+    std::size_t visited = 0;
+    bool firstRead = false;
+    std::vector<std::uint8_t> first;
+    Require(tk::WalkZipEntries(zip, [&](const tk::ZipEntry& entry, tk::ZipEntryContent& content) {
+        Require(visited < entries.size() && entry.name == entries[visited].name);
         Require(tk::IsSafeZipEntryName(entry.name));
-        std::vector<std::uint8_t> content;
-        if (!tk::ReadZipEntry(zip, entry.name, kCapacity, content)) continue;
-        Require(content.size() <= kCapacity);
-        CheckLanguageFile(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
+        std::vector<std::uint8_t> read;
+        const bool ok = content.Read(kCapacity, read);
+        if (visited++ == 0) {
+            firstRead = ok;
+            first = read;
+        }
+        if (!ok) return true;
+        Require(read.size() <= kCapacity);
+        CheckLanguageFile(std::string_view(reinterpret_cast<const char*>(read.data()), read.size()));
+        return true;
+    }));
+    Require(visited == entries.size());
+    // Reading by name finds the first entry of that name: the bytes the walk read there.
+    if (!entries.empty() && !entries[0].isDirectory) {
+        std::vector<std::uint8_t> byName;
+        const bool ok = tk::ReadZipEntry(zip, entries[0].name, kCapacity, byName);
+        Require(ok == firstRead && (!ok || byName == first));
     }
 }
 
