@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/files.h"
 
@@ -54,6 +55,9 @@ public:
     }
 
     // The current entry's content, refused as soon as it passes the capacity.
+    // Headers stepped over so far, named or not.
+    int seen() const { return seen_; }
+
     bool ReadData(std::size_t capacity, std::vector<std::uint8_t>& out) {
         std::vector<std::uint8_t> data;
         std::uint8_t chunk[16384];
@@ -92,14 +96,19 @@ public:
             static_cast<std::uint64_t>(archive_entry_size(entry_)) > capacity) {
             return false;
         }
+        readData_ = true;
         return walk_.ReadData(capacity, out);
     }
+
+    // Whether the walk's reader was asked for this entry's data.
+    bool ReadData() const { return readData_; }
 
 private:
     ZipWalk& walk_;
     archive_entry* entry_;
     bool isDirectory_;
     bool read_ = false;
+    bool readData_ = false;
 };
 
 la_ssize_t AppendToVector(archive*, void* clientData, const void* buffer, size_t length) {
@@ -177,11 +186,23 @@ bool OpenZipBytes(std::vector<std::uint8_t> bytes, ZipArchive& zip) {
 
 bool WalkZipEntries(const ZipArchive& zip,
                     const std::function<bool(const ZipEntry&, ZipEntryContent&)>& visit) {
-    ZipWalk walk(zip);
+    auto walk = std::make_unique<ZipWalk>(zip);
     archive_entry* entry = nullptr;
     std::string name;
+    int readAt = -1;  // where the walk stood after the last entry whose data was read
     for (;;) {
-        switch (walk.Next(entry, name)) {
+        ZipWalk::Step step = walk->Next(entry, name);
+        if (step == ZipWalk::Step::kBroken && readAt >= 0) {
+            // Data that breaks off can leave the reader unable to go on, where one that only
+            // steps over headers goes on: a fresh reader takes up the walk after that entry.
+            const int position = readAt;
+            walk = std::make_unique<ZipWalk>(zip);
+            while (walk->seen() < position && walk->Next(entry, name) == ZipWalk::Step::kEntry) {
+            }
+            step = walk->seen() == position ? walk->Next(entry, name) : ZipWalk::Step::kBroken;
+        }
+        readAt = -1;
+        switch (step) {
             case ZipWalk::Step::kEnd:
                 return true;
             case ZipWalk::Step::kBroken:
@@ -196,8 +217,9 @@ bool WalkZipEntries(const ZipArchive& zip,
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
             listed.size = static_cast<std::uint64_t>(archive_entry_size(entry));
         }
-        WalkContent content(walk, entry, listed.isDirectory);
+        WalkContent content(*walk, entry, listed.isDirectory);
         if (!visit(listed, content)) return true;
+        if (content.ReadData()) readAt = walk->seen();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,30 @@ TEST(ZipReaderTest, OneWalkReadsThousandsOfEntriesInOrder) {
         ADD_FAILURE() << "no entry in what is no zip";
         return true;
     }));
+}
+
+// An archive (found by fuzzing) whose first entry's data breaks off in a way that leaves the
+// library's reader unable to go on: the walk still meets every listed entry, and reads each one
+// as a lookup by its name does.
+TEST(ZipReaderTest, DataThatBreaksOffDoesNotEndTheWalk) {
+    std::ifstream in(std::string(TK_FUZZ_CORPUS) + "/language/data_breaks_off.zip", std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    ZipArchive zip;
+    ASSERT_TRUE(OpenZipBytes(bytes, zip));
+    std::vector<ZipEntry> listed;
+    ASSERT_TRUE(ListZipEntries(zip, listed));
+    ASSERT_EQ(listed.size(), 2u);
+    std::size_t visited = 0;
+    ASSERT_TRUE(WalkZipEntries(zip, [&](const ZipEntry& entry, ZipEntryContent& content) {
+        EXPECT_EQ(entry.name, listed[visited++].name);
+        std::vector<std::uint8_t> walked, looked;
+        const bool read = content.Read(1000, walked);
+        EXPECT_EQ(read, ReadZipEntry(zip, entry.name, 1000, looked)) << entry.name;
+        EXPECT_EQ(walked, looked) << entry.name;
+        return true;
+    }));
+    EXPECT_EQ(visited, listed.size());
 }
 
 TEST(ZipReaderTest, NamesThatClimbOutAreNeitherListedNorRead) {
