@@ -45,18 +45,21 @@ void CheckZip(const std::uint8_t* data, std::size_t size) {
     if (!tk::OpenZipBytes(std::vector<std::uint8_t>(data, data + size), zip)) return;
     std::vector<tk::ZipEntry> entries;
     Require(tk::ListZipEntries(zip, entries));
-    // One walk meets the listed entries in order and reads each where it stands.
+    // One walk meets the listed entries in order and reads each where it stands, as a lookup by
+    // name reads the first entry of that name (checked for the first few, lookups cost a walk each).
     std::size_t visited = 0;
-    bool firstRead = false;
-    std::vector<std::uint8_t> first;
     Require(tk::WalkZipEntries(zip, [&](const tk::ZipEntry& entry, tk::ZipEntryContent& content) {
         Require(visited < entries.size() && entry.name == entries[visited].name);
         Require(tk::IsSafeZipEntryName(entry.name));
+        bool lookUp = visited < 8 && !entry.isDirectory;
+        for (std::size_t i = 0; lookUp && i < visited; ++i)
+            lookUp = entries[i].isDirectory || entries[i].name != entry.name;
+        ++visited;
         std::vector<std::uint8_t> read;
         const bool ok = content.Read(kCapacity, read);
-        if (visited++ == 0) {
-            firstRead = ok;
-            first = read;
+        if (lookUp) {
+            std::vector<std::uint8_t> byName;
+            Require(tk::ReadZipEntry(zip, entry.name, kCapacity, byName) == ok && (!ok || byName == read));
         }
         if (!ok) return true;
         Require(read.size() <= kCapacity);
@@ -64,12 +67,6 @@ void CheckZip(const std::uint8_t* data, std::size_t size) {
         return true;
     }));
     Require(visited == entries.size());
-    // Reading by name finds the first entry of that name: the bytes the walk read there.
-    if (!entries.empty() && !entries[0].isDirectory) {
-        std::vector<std::uint8_t> byName;
-        const bool ok = tk::ReadZipEntry(zip, entries[0].name, kCapacity, byName);
-        Require(ok == firstRead && (!ok || byName == first));
-    }
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ std::size_t BreakWord(TTF_Font* font, std::string_view rest, int width, bool& fi
     };
     fits = false;
     std::size_t taken = 1;  // characters known to go on the line (the first goes however wide)
-    std::size_t over = 2;   // characters to try next; once too wide, the first count known to be
+    std::size_t over = 2;   // characters to try next; after the doubling, a count known too wide
     for (;;) {
         if (CharactersEnd(rest, ends, over) == rest.size()) {
             if (!tooWide(over)) {

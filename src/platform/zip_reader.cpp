@@ -54,10 +54,10 @@ public:
         return Step::kBroken;
     }
 
-    // The current entry's content, refused as soon as it passes the capacity.
     // Headers stepped over so far, named or not.
     int seen() const { return seen_; }
 
+    // The current entry's content, refused as soon as it passes the capacity.
     bool ReadData(std::size_t capacity, std::vector<std::uint8_t>& out) {
         std::vector<std::uint8_t> data;
         std::uint8_t chunk[16384];
@@ -82,11 +82,49 @@ bool IsDirectoryEntry(archive_entry* entry, const std::string& name) {
     return archive_entry_filetype(entry) == AE_IFDIR || (!name.empty() && name.back() == '/');
 }
 
+// The reader that reads content during a walk. The walk itself only steps over headers, so it
+// meets the entries exactly as a listing does; this reader follows it header by header. Damaged
+// data can throw the library's reader off course once it has been read (it breaks off, or finds
+// entries no listing has), so a reader that no longer stands where the walk stands is dropped, and
+// a fresh one is stepped there only when content is asked for again.
+class ContentReader {
+public:
+    explicit ContentReader(const ZipArchive& zip) : zip_(zip) {}
+
+    // The walk has moved on to the entry named `name`, `seen` headers in.
+    void Follow(int seen, const std::string& name) {
+        if (!walk_) return;
+        std::string own;
+        if (walk_->Next(entry_, own) != ZipWalk::Step::kEntry || walk_->seen() != seen || own != name)
+            walk_.reset();
+    }
+
+    // The entry `seen` headers in, as this reader stands on it; false when no reader gets there.
+    bool ReadAt(int seen, std::size_t capacity, std::vector<std::uint8_t>& out) {
+        if (!walk_) {
+            walk_ = std::make_unique<ZipWalk>(zip_);
+            std::string name;
+            while (walk_->seen() < seen && walk_->Next(entry_, name) == ZipWalk::Step::kEntry) {
+            }
+            if (walk_->seen() != seen) {
+                walk_.reset();
+                return false;
+            }
+        }
+        return walk_->ReadData(capacity, out);
+    }
+
+private:
+    const ZipArchive& zip_;
+    std::unique_ptr<ZipWalk> walk_;
+    archive_entry* entry_ = nullptr;
+};
+
 // The content of the entry the walk stands on; the walk moves on only after the visit has returned.
 class WalkContent final : public ZipEntryContent {
 public:
-    WalkContent(ZipWalk& walk, archive_entry* entry, bool isDirectory)
-        : walk_(walk), entry_(entry), isDirectory_(isDirectory) {}
+    WalkContent(ContentReader& reader, int seen, archive_entry* entry, bool isDirectory)
+        : reader_(reader), seen_(seen), entry_(entry), isDirectory_(isDirectory) {}
 
     bool Read(std::size_t capacity, std::vector<std::uint8_t>& out) override {
         if (isDirectory_ || read_) return false;
@@ -96,19 +134,15 @@ public:
             static_cast<std::uint64_t>(archive_entry_size(entry_)) > capacity) {
             return false;
         }
-        readData_ = true;
-        return walk_.ReadData(capacity, out);
+        return reader_.ReadAt(seen_, capacity, out);
     }
 
-    // Whether the walk's reader was asked for this entry's data.
-    bool ReadData() const { return readData_; }
-
 private:
-    ZipWalk& walk_;
+    ContentReader& reader_;
+    int seen_;
     archive_entry* entry_;
     bool isDirectory_;
     bool read_ = false;
-    bool readData_ = false;
 };
 
 la_ssize_t AppendToVector(archive*, void* clientData, const void* buffer, size_t length) {
@@ -186,23 +220,12 @@ bool OpenZipBytes(std::vector<std::uint8_t> bytes, ZipArchive& zip) {
 
 bool WalkZipEntries(const ZipArchive& zip,
                     const std::function<bool(const ZipEntry&, ZipEntryContent&)>& visit) {
-    auto walk = std::make_unique<ZipWalk>(zip);
+    ZipWalk walk(zip);
+    ContentReader reader(zip);
     archive_entry* entry = nullptr;
     std::string name;
-    int readAt = -1;  // where the walk stood after the last entry whose data was read
     for (;;) {
-        ZipWalk::Step step = walk->Next(entry, name);
-        if (step == ZipWalk::Step::kBroken && readAt >= 0) {
-            // Data that breaks off can leave the reader unable to go on, where one that only
-            // steps over headers goes on: a fresh reader takes up the walk after that entry.
-            const int position = readAt;
-            walk = std::make_unique<ZipWalk>(zip);
-            while (walk->seen() < position && walk->Next(entry, name) == ZipWalk::Step::kEntry) {
-            }
-            step = walk->seen() == position ? walk->Next(entry, name) : ZipWalk::Step::kBroken;
-        }
-        readAt = -1;
-        switch (step) {
+        switch (walk.Next(entry, name)) {
             case ZipWalk::Step::kEnd:
                 return true;
             case ZipWalk::Step::kBroken:
@@ -210,6 +233,7 @@ bool WalkZipEntries(const ZipArchive& zip,
             case ZipWalk::Step::kEntry:
                 break;
         }
+        reader.Follow(walk.seen(), name);
         if (!IsSafeZipEntryName(name)) continue;
         ZipEntry listed;
         listed.name = name;
@@ -217,9 +241,8 @@ bool WalkZipEntries(const ZipArchive& zip,
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
             listed.size = static_cast<std::uint64_t>(archive_entry_size(entry));
         }
-        WalkContent content(*walk, entry, listed.isDirectory);
+        WalkContent content(reader, walk.seen(), entry, listed.isDirectory);
         if (!visit(listed, content)) return true;
-        if (content.ReadData()) readAt = walk->seen();
     }
 }
 

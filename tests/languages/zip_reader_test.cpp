@@ -215,28 +215,33 @@ TEST(ZipReaderTest, OneWalkReadsThousandsOfEntriesInOrder) {
     }));
 }
 
-// An archive (found by fuzzing) whose first entry's data breaks off in a way that leaves the
-// library's reader unable to go on: the walk still meets every listed entry, and reads each one
-// as a lookup by its name does.
-TEST(ZipReaderTest, DataThatBreaksOffDoesNotEndTheWalk) {
-    std::ifstream in(std::string(TK_FUZZ_CORPUS) + "/language/data_breaks_off.zip", std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    ZipArchive zip;
-    ASSERT_TRUE(OpenZipBytes(bytes, zip));
-    std::vector<ZipEntry> listed;
-    ASSERT_TRUE(ListZipEntries(zip, listed));
-    ASSERT_EQ(listed.size(), 2u);
-    std::size_t visited = 0;
-    ASSERT_TRUE(WalkZipEntries(zip, [&](const ZipEntry& entry, ZipEntryContent& content) {
-        EXPECT_EQ(entry.name, listed[visited++].name);
-        std::vector<std::uint8_t> walked, looked;
-        const bool read = content.Read(1000, walked);
-        EXPECT_EQ(read, ReadZipEntry(zip, entry.name, 1000, looked)) << entry.name;
-        EXPECT_EQ(walked, looked) << entry.name;
-        return true;
-    }));
-    EXPECT_EQ(visited, listed.size());
+// Archives (found by fuzzing) whose damaged data throws the library's reader off course once it
+// has been read: it breaks off, or finds an entry no listing has. The walk still meets exactly the
+// listed entries, and reads each one as a lookup by its name does.
+TEST(ZipReaderTest, DamagedDataDoesNotChangeTheWalk) {
+    for (const char* seed : {"data_breaks_off.zip", "data_finds_more_entries.zip"}) {
+        std::ifstream in(std::string(TK_FUZZ_CORPUS) + "/language/" + seed, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()};
+        ZipArchive zip;
+        ASSERT_TRUE(OpenZipBytes(bytes, zip)) << seed;
+        std::vector<ZipEntry> listed;
+        ASSERT_TRUE(ListZipEntries(zip, listed)) << seed;
+        std::size_t visited = 0;
+        ASSERT_TRUE(WalkZipEntries(zip, [&](const ZipEntry& entry, ZipEntryContent& content) {
+            if (visited >= listed.size()) {
+                ADD_FAILURE() << seed << ": an entry no listing has: " << entry.name;
+                return false;
+            }
+            EXPECT_EQ(entry.name, listed[visited++].name) << seed;
+            std::vector<std::uint8_t> walked, looked;
+            const bool read = content.Read(1000, walked);
+            EXPECT_EQ(read, ReadZipEntry(zip, entry.name, 1000, looked)) << seed << " " << entry.name;
+            EXPECT_EQ(walked, looked) << seed << " " << entry.name;
+            return true;
+        })) << seed;
+        EXPECT_EQ(visited, listed.size()) << seed;
+    }
 }
 
 TEST(ZipReaderTest, NamesThatClimbOutAreNeitherListedNorRead) {
