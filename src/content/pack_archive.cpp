@@ -31,15 +31,17 @@ std::uint64_t ReadU64(const std::uint8_t* p) {
     return v;
 }
 
-// Ranges of the archive, read from its file or from the bytes it was opened from. The file is read
-// through one large buffer and only sought when a read does not start where the last one ended, so
-// walking headers and names back to back costs no system call per entry.
+// Ranges of the archive, read from its file or from the bytes it was opened from. Small reads are
+// served from a buffer filled a large piece at a time, and the file is only sought when a read
+// does not start where the last one ended: walking headers and names back to back costs no
+// system call per entry.
 class ArchiveReader {
 public:
     explicit ArchiveReader(const PackArchive& archive) : archive_(archive) {
         if (archive.inMemory) return;
         file_ = OpenRegularFile(archive.path, &fileSize_);
-        if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOFBF, kReadBuffer);
+        // The buffer below does the buffering.
+        if (file_ != nullptr) std::setvbuf(file_, nullptr, _IONBF, 0);
     }
     ~ArchiveReader() {
         if (file_ != nullptr) std::fclose(file_);
@@ -60,25 +62,46 @@ public:
             if (n != 0) std::memcpy(dst, archive_.bytes.data() + offset, n);
             return true;
         }
+        if (offset < bufferStart_ || offset - bufferStart_ > buffered_ ||
+            n > buffered_ - (offset - bufferStart_)) {
+            if (n >= kBufferSize) return ReadFile(offset, dst, n);
+            buffer_.resize(kBufferSize);
+            bufferStart_ = offset;
+            buffered_ = 0;
+            if (!ReadFile(offset, buffer_.data(), kBufferSize, &buffered_) || buffered_ < n) return false;
+        }
+        if (n != 0) std::memcpy(dst, buffer_.data() + (offset - bufferStart_), n);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+    static constexpr std::uint64_t kUnknownPosition = UINT64_MAX;
+
+    // `n` bytes from the file at `offset`; with `got`, as many as there are up to `n`.
+    bool ReadFile(std::uint64_t offset, std::uint8_t* dst, std::size_t n, std::size_t* got = nullptr) {
         if (offset != position_) {
             if (offset > static_cast<std::uint64_t>(LONG_MAX)) return false;
             position_ = kUnknownPosition;
             if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
             position_ = offset;
         }
-        const std::size_t got = std::fread(dst, 1, n, file_);
-        position_ = got == n ? position_ + n : kUnknownPosition;
-        return got == n;
+        const std::size_t read = std::fread(dst, 1, n, file_);
+        position_ = std::ferror(file_) ? kUnknownPosition : position_ + read;
+        if (got != nullptr) {
+            *got = read;
+            return !std::ferror(file_);
+        }
+        return read == n;
     }
-
-private:
-    static constexpr std::size_t kReadBuffer = std::size_t{1} << 16;
-    static constexpr std::uint64_t kUnknownPosition = UINT64_MAX;
 
     const PackArchive& archive_;
     std::FILE* file_ = nullptr;
     std::uint64_t fileSize_ = 0;
     std::uint64_t position_ = 0;  // where the next read without seeking starts
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t bufferStart_ = 0;
+    std::size_t buffered_ = 0;
 };
 
 bool Fail(PackArchive& archive, PackError error) {
@@ -89,6 +112,7 @@ bool Fail(PackArchive& archive, PackError error) {
 // Walks the file header by header and lists the entries.
 bool ListEntries(PackArchive& archive) {
     archive.entries.clear();
+    archive.firstEntry.clear();
     archive.fileSize = 0;
     ArchiveReader reader(archive);
     if (!reader.ok()) return Fail(archive, PackError::kUnreadableFile);
@@ -125,6 +149,7 @@ bool ListEntries(PackArchive& archive) {
         pos += static_cast<std::uint64_t>(nameLength);
         entry.offset = pos;
         const std::uint64_t stored = entry.storedSize;
+        archive.firstEntry.try_emplace(entry.name, archive.entries.size());
         archive.entries.push_back(std::move(entry));
         // Data running past the end leaves nothing after it; that entry fails when extracted.
         if (stored > fileSize - pos) break;
@@ -135,10 +160,8 @@ bool ListEntries(PackArchive& archive) {
 }
 
 const PackEntry* FindEntry(const PackArchive& archive, const std::string& name) {
-    for (const PackEntry& entry : archive.entries) {
-        if (entry.name == name) return &entry;
-    }
-    return nullptr;
+    const auto found = archive.firstEntry.find(name);
+    return found == archive.firstEntry.end() ? nullptr : &archive.entries[found->second];
 }
 
 // Decodes one entry block by block. `dest.Block(done, share)` says where the next `share` bytes
@@ -262,6 +285,7 @@ bool StreamPackEntry(PackArchive& archive, const std::string& name,
 
 void ClosePackArchive(PackArchive& archive) {
     archive.entries.clear();
+    archive.firstEntry.clear();
     archive.bytes.clear();
     archive.bytes.shrink_to_fit();
     archive.fileSize = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "content/block_codec.h"
@@ -41,6 +42,9 @@ struct PackArchive {
     std::string path;
     std::uint64_t fileSize = 0;
     std::vector<PackEntry> entries;
+    // Where each name is first found in `entries`: a lookup costs the same however many entries
+    // there are.
+    std::unordered_map<std::string, std::size_t> firstEntry;
     PackLayout layout = PackLayout::kCurrent;
     PackError error = PackError::kNone;  // of the last open or extraction
     // Only for an archive opened from bytes in memory (tests, fuzzing): the whole file.

@@ -1,6 +1,8 @@
 // Reading zip archives in memory, for the language pack: list the entries, read one entry into a
-// buffer. Nothing is ever written to disk, and no size stored in the archive is trusted for memory:
-// an entry is read piece by piece and refused as soon as it passes the caller's capacity.
+// buffer, or walk them all once, reading each where it stands (reading entries one by one by name
+// would walk the archive from its start each time). Nothing is ever written to disk, and no size stored in
+// the archive is trusted for memory: an entry is read piece by piece and refused as soon as it passes the
+// caller's capacity.
 //
 // Entries whose names are absolute or climb out of the archive's top ("../x", "a/../../x") are
 // left out of listings and never read.
@@ -48,9 +50,10 @@ protected:
     ~ZipEntryContent() = default;
 };
 
-// Walks the archive once, from its start: every entry with a safe name, in archive order, goes to
-// `visit` with its content, which is read only when asked for. `visit` returns false to stop early.
-// False when the bytes are not a zip archive or the walk breaks off before it was stopped.
+// Walks the archive once, from its start: every entry ListZipEntries lists goes to `visit`, in the
+// same order, with its own content, read only when asked for and under ReadZipEntry's rules.
+// `visit` returns false to stop early. False when the bytes are not a zip archive or the walk
+// breaks off before it was stopped.
 bool WalkZipEntries(const ZipArchive& zip,
                     const std::function<bool(const ZipEntry&, ZipEntryContent&)>& visit);
 

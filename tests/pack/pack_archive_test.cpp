@@ -83,7 +83,7 @@ TEST_P(PackArchiveTest, BothLayoutsListAndExtract) {
 }
 
 // A hundred thousand empty entries with a few larger ones among them, some longer than any read
-// ahead: every header is found where it is and every entry reads back.
+// ahead: every header is found where it is and every entry reads back, the first of a name.
 TEST_P(PackArchiveTest, ThousandsOfEmptyEntriesListAndTheOthersExtract) {
     for (PackLayout layout : {PackLayout::kCurrent, PackLayout::kOlder}) {
         const std::size_t header = layout == PackLayout::kOlder ? 24 : 18;
@@ -103,6 +103,7 @@ TEST_P(PackArchiveTest, ThousandsOfEmptyEntriesListAndTheOthersExtract) {
             entries.push_back(std::move(entry));
         }
         entries.push_back({"music.ogg", kCarol.size(), Compressed(kCarol)});
+        entries.push_back({"entry5", 3, BytesOf("not the first entry5")});  // shadowed by the first
         PackArchive archive;
         ASSERT_TRUE(Open(HandArchive(layout, entries), archive));
         ASSERT_EQ(archive.entries.size(), entries.size());
