@@ -230,12 +230,12 @@ std::size_t BreakWord(TTF_Font* font, std::string_view rest, int width, bool& fi
     return CharactersEnd(rest, ends, taken);
 }
 
-// Lines of at most `width` pixels: words kept whole where they fit, a word wider than the box
-// broken between characters.
-std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int width) {
+// The first `maxLines` lines of at most `width` pixels: words kept whole where they fit, a word
+// wider than the box broken between characters. The lines after those are never worked out.
+std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int width, std::size_t maxLines) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    while (start <= text.size()) {
+    while (start <= text.size() && lines.size() < maxLines) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string paragraph = text.substr(start, end - start);
@@ -245,7 +245,7 @@ std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int 
         std::string line;
         bool lineHasWord = false;
         std::size_t pos = 0;
-        while (pos < paragraph.size()) {
+        while (pos < paragraph.size() && lines.size() < maxLines) {
             if (paragraph[pos] == ' ') {
                 ++pos;
                 continue;
@@ -267,7 +267,7 @@ std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int 
             }
             std::size_t from = 0;  // what is left of the word starts here
             bool fits = MeasureLine(font, std::string(word)) <= width;
-            while (!fits) {
+            while (!fits && lines.size() < maxLines) {
                 const std::size_t cut = BreakWord(font, word.substr(from), width, fits);
                 if (fits) break;
                 lines.emplace_back(word.substr(from, cut));
@@ -279,6 +279,7 @@ std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int 
         lines.push_back(line);
         if (end == text.size()) break;
     }
+    if (lines.size() > maxLines) lines.resize(maxLines);
     return lines;
 }
 
@@ -337,9 +338,10 @@ void DrawParagraph(Image& canvas, const Font& font, int left, int top, int width
     if (!ttf || width <= 0 || height <= 0 || text.empty()) return;
     const ClipBox box{left, top, left + width, top + height};
     const int lineSkip = std::max(TTF_FontLineSkip(ttf), 1);
+    // Lines that would start below the box are cut off.
+    const auto maxLines = static_cast<std::size_t>((height + lineSkip - 1) / lineSkip);
     int y = top;
-    for (const std::string& line : WrapLines(ttf, text, width)) {
-        if (y >= box.bottom) break;  // lines below the box are cut off
+    for (const std::string& line : WrapLines(ttf, text, width, maxLines)) {
         DrawLine(canvas, ttf, left + (width - MeasureLine(ttf, line)) / 2.0, y, line, colour, box);
         y += lineSkip;
     }
