@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "content/block_codec.h"
@@ -109,10 +111,24 @@ bool Fail(PackArchive& archive, PackError error) {
     return false;
 }
 
+// Fills the name table: at most half full, the first entry of a name taking its slot.
+void IndexEntries(PackArchive& archive) {
+    std::vector<std::size_t>& table = archive.firstEntry;
+    std::size_t slots = 16;
+    while (slots / 2 < archive.entries.size()) slots *= 2;
+    table.assign(slots, 0);
+    for (std::size_t i = 0; i < archive.entries.size(); ++i) {
+        const std::string& name = archive.entries[i].name;
+        std::size_t slot = std::hash<std::string_view>{}(name) & (slots - 1);
+        while (table[slot] != 0 && archive.entries[table[slot] - 1].name != name)
+            slot = (slot + 1) & (slots - 1);
+        if (table[slot] == 0) table[slot] = i + 1;
+    }
+}
+
 // Walks the file header by header and lists the entries.
-bool ListEntries(PackArchive& archive) {
+bool WalkEntries(PackArchive& archive) {
     archive.entries.clear();
-    archive.firstEntry.clear();
     archive.fileSize = 0;
     ArchiveReader reader(archive);
     if (!reader.ok()) return Fail(archive, PackError::kUnreadableFile);
@@ -149,7 +165,6 @@ bool ListEntries(PackArchive& archive) {
         pos += static_cast<std::uint64_t>(nameLength);
         entry.offset = pos;
         const std::uint64_t stored = entry.storedSize;
-        archive.firstEntry.try_emplace(entry.name, archive.entries.size());
         archive.entries.push_back(std::move(entry));
         // Data running past the end leaves nothing after it; that entry fails when extracted.
         if (stored > fileSize - pos) break;
@@ -159,9 +174,22 @@ bool ListEntries(PackArchive& archive) {
     return true;
 }
 
+// The entries the walk got to, with their name table, even when it failed on the way.
+bool ListEntries(PackArchive& archive) {
+    const bool ok = WalkEntries(archive);
+    IndexEntries(archive);
+    return ok;
+}
+
 const PackEntry* FindEntry(const PackArchive& archive, const std::string& name) {
-    const auto found = archive.firstEntry.find(name);
-    return found == archive.firstEntry.end() ? nullptr : &archive.entries[found->second];
+    const std::vector<std::size_t>& table = archive.firstEntry;
+    if (table.empty()) return nullptr;
+    for (std::size_t slot = std::hash<std::string_view>{}(name) & (table.size() - 1); table[slot] != 0;
+         slot = (slot + 1) & (table.size() - 1)) {
+        const PackEntry& entry = archive.entries[table[slot] - 1];
+        if (entry.name == name) return &entry;
+    }
+    return nullptr;
 }
 
 // Decodes one entry block by block. `dest.Block(done, share)` says where the next `share` bytes
@@ -286,6 +314,7 @@ bool StreamPackEntry(PackArchive& archive, const std::string& name,
 void ClosePackArchive(PackArchive& archive) {
     archive.entries.clear();
     archive.firstEntry.clear();
+    archive.firstEntry.shrink_to_fit();
     archive.bytes.clear();
     archive.bytes.shrink_to_fit();
     archive.fileSize = 0;
