@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "content/language_pack.h"
-#include "platform/zip_reader.h"
-
 #include "fuzz_checks.h"
+#include "platform/zip_reader.h"
 
 namespace {
 
@@ -46,13 +45,28 @@ void CheckZip(const std::uint8_t* data, std::size_t size) {
     if (!tk::OpenZipBytes(std::vector<std::uint8_t>(data, data + size), zip)) return;
     std::vector<tk::ZipEntry> entries;
     Require(tk::ListZipEntries(zip, entries));
-    for (const tk::ZipEntry& entry : entries) {
+    // One walk meets the listed entries in order and reads each where it stands, as a lookup by
+    // name reads the first entry of that name (checked for the first few, lookups cost a walk each).
+    std::size_t visited = 0;
+    Require(tk::WalkZipEntries(zip, [&](const tk::ZipEntry& entry, tk::ZipEntryContent& content) {
+        Require(visited < entries.size() && entry.name == entries[visited].name);
         Require(tk::IsSafeZipEntryName(entry.name));
-        std::vector<std::uint8_t> content;
-        if (!tk::ReadZipEntry(zip, entry.name, kCapacity, content)) continue;
-        Require(content.size() <= kCapacity);
-        CheckLanguageFile(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
-    }
+        bool lookUp = visited < 8 && !entry.isDirectory;
+        for (std::size_t i = 0; lookUp && i < visited; ++i)
+            lookUp = entries[i].isDirectory || entries[i].name != entry.name;
+        ++visited;
+        std::vector<std::uint8_t> read;
+        const bool ok = content.Read(kCapacity, read);
+        if (lookUp) {
+            std::vector<std::uint8_t> byName;
+            Require(tk::ReadZipEntry(zip, entry.name, kCapacity, byName) == ok && (!ok || byName == read));
+        }
+        if (!ok) return true;
+        Require(read.size() <= kCapacity);
+        CheckLanguageFile(std::string_view(reinterpret_cast<const char*>(read.data()), read.size()));
+        return true;
+    }));
+    Require(visited == entries.size());
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <unordered_map>
 
+#include "platform/files.h"
 #include "platform/zip_reader.h"
 
 namespace tk {
@@ -126,16 +128,16 @@ void SetHeaderKey(LanguageHeader& header, std::string_view key, const std::strin
 
 // The whole file, or false when it cannot be read or is larger than a language file can be.
 bool ReadSmallFile(const fs::path& path, std::string& bytes) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return false;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error || size > kLanguageFileCapacity) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::uint64_t size = 0;
+    std::FILE* file = OpenRegularFile(path.string(), &size);
     if (file == nullptr) return false;
-    std::string content(static_cast<std::size_t>(size), '\0');
-    const std::size_t got = std::fread(content.data(), 1, content.size(), file);
-    // A file that grew since it was measured is cut at the measured size; one that shrank is short.
-    const bool ok = got == content.size() && !std::ferror(file);
+    bool ok = size <= kLanguageFileCapacity;
+    std::string content;
+    if (ok) {
+        content.resize(static_cast<std::size_t>(size));
+        // A file that grew since it was opened is cut at that size; one that shrank is short.
+        ok = std::fread(content.data(), 1, content.size(), file) == content.size() && !std::ferror(file);
+    }
     std::fclose(file);
     if (!ok) return false;
     bytes = std::move(content);
@@ -194,25 +196,33 @@ bool EnumerateDirectory(const std::string& packPath, NameTable& table) {
 
 bool EnumerateArchive(const std::string& packPath, NameTable& table) {
     ZipArchive zip;
-    std::vector<ZipEntry> entries;
-    if (!OpenZipFile(packPath, zip) || !ListZipEntries(zip, entries)) return false;
-    for (const ZipEntry& entry : entries) {
-        if (entry.isDirectory) continue;
+    if (!OpenZipFile(packPath, zip)) return false;
+    // One walk reads every language file where it stands. A later entry of a name already met is not
+    // read again: like a lookup by that name it offers the first file's language, so the place of the
+    // first reading is kept (the table's end when that file could not be read).
+    std::unordered_map<std::string, NameTable::iterator> readBefore;
+    return WalkZipEntries(zip, [&](const ZipEntry& entry, ZipEntryContent& content) {
+        if (entry.isDirectory) return true;
         const std::size_t dot = entry.name.rfind('.');
         // Only the exact lower-case extension counts in the archive.
         if (dot == std::string::npos || entry.name.compare(dot + 1, std::string::npos, kExtension) != 0)
-            continue;
-        std::vector<std::uint8_t> data;
-        if (!ReadZipEntry(zip, entry.name, kLanguageFileCapacity, data)) continue;
+            return true;
         // A file in a folder of the archive is listed under its own file name; loading looks for
         // that name at the top level only, so such a language is offered but does not load.
         const std::size_t slash = entry.name.find_last_of("/\\");
         const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
         const std::string code = entry.name.substr(start, dot - start);
-        const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
-        table[ReadLanguageFile(bytes).header.name] = code;
-    }
-    return true;
+        auto [known, first] = readBefore.try_emplace(entry.name, table.end());
+        if (first) {
+            std::vector<std::uint8_t> data;
+            if (!content.Read(kLanguageFileCapacity, data)) return true;
+            const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+            known->second = table.insert_or_assign(ReadLanguageFile(bytes).header.name, code).first;
+        } else if (known->second != table.end()) {
+            known->second->second = code;
+        }
+        return true;
+    });
 }
 
 // A code names a file directly in the pack; anything that could reach into a folder is refused.

@@ -4,9 +4,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "content/block_codec.h"
+#include "platform/files.h"
 
 namespace tk {
 
@@ -30,11 +33,17 @@ std::uint64_t ReadU64(const std::uint8_t* p) {
     return v;
 }
 
-// Ranges of the archive, read from its file or from the bytes it was opened from.
+// Ranges of the archive, read from its file or from the bytes it was opened from. Small reads are
+// served from a buffer filled a large piece at a time, and the file is only sought when a read
+// does not start where the last one ended: walking headers and names back to back costs no
+// system call per entry.
 class ArchiveReader {
 public:
     explicit ArchiveReader(const PackArchive& archive) : archive_(archive) {
-        if (!archive.inMemory) file_ = std::fopen(archive.path.c_str(), "rb");
+        if (archive.inMemory) return;
+        file_ = OpenRegularFile(archive.path, &fileSize_);
+        // The buffer below does the buffering.
+        if (file_ != nullptr) std::setvbuf(file_, nullptr, _IONBF, 0);
     }
     ~ArchiveReader() {
         if (file_ != nullptr) std::fclose(file_);
@@ -44,18 +53,8 @@ public:
 
     bool ok() const { return archive_.inMemory || file_ != nullptr; }
 
-    // The file's length, or false when it cannot be told.
-    bool Size(std::uint64_t& size) {
-        if (archive_.inMemory) {
-            size = archive_.bytes.size();
-            return true;
-        }
-        if (std::fseek(file_, 0, SEEK_END) != 0) return false;
-        const long end = std::ftell(file_);
-        if (end < 0) return false;
-        size = static_cast<std::uint64_t>(end);
-        return true;
-    }
+    // The file's length when it was opened.
+    std::uint64_t Size() const { return archive_.inMemory ? archive_.bytes.size() : fileSize_; }
 
     // Exactly `n` bytes from `offset`, or false.
     bool Read(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
@@ -65,14 +64,46 @@ public:
             if (n != 0) std::memcpy(dst, archive_.bytes.data() + offset, n);
             return true;
         }
-        if (offset > static_cast<std::uint64_t>(LONG_MAX)) return false;
-        if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
-        return std::fread(dst, 1, n, file_) == n;
+        if (offset < bufferStart_ || offset - bufferStart_ > buffered_ ||
+            n > buffered_ - (offset - bufferStart_)) {
+            if (n >= kBufferSize) return ReadFile(offset, dst, n);
+            buffer_.resize(kBufferSize);
+            bufferStart_ = offset;
+            buffered_ = 0;
+            if (!ReadFile(offset, buffer_.data(), kBufferSize, &buffered_) || buffered_ < n) return false;
+        }
+        if (n != 0) std::memcpy(dst, buffer_.data() + (offset - bufferStart_), n);
+        return true;
     }
 
 private:
+    static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+    static constexpr std::uint64_t kUnknownPosition = UINT64_MAX;
+
+    // `n` bytes from the file at `offset`; with `got`, as many as there are up to `n`.
+    bool ReadFile(std::uint64_t offset, std::uint8_t* dst, std::size_t n, std::size_t* got = nullptr) {
+        if (offset != position_) {
+            if (offset > static_cast<std::uint64_t>(LONG_MAX)) return false;
+            position_ = kUnknownPosition;
+            if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
+            position_ = offset;
+        }
+        const std::size_t read = std::fread(dst, 1, n, file_);
+        position_ = std::ferror(file_) ? kUnknownPosition : position_ + read;
+        if (got != nullptr) {
+            *got = read;
+            return !std::ferror(file_);
+        }
+        return read == n;
+    }
+
     const PackArchive& archive_;
     std::FILE* file_ = nullptr;
+    std::uint64_t fileSize_ = 0;
+    std::uint64_t position_ = 0;  // where the next read without seeking starts
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t bufferStart_ = 0;
+    std::size_t buffered_ = 0;
 };
 
 bool Fail(PackArchive& archive, PackError error) {
@@ -80,12 +111,28 @@ bool Fail(PackArchive& archive, PackError error) {
     return false;
 }
 
+// Fills the name table: at most half full, the first entry of a name taking its slot.
+void IndexEntries(PackArchive& archive) {
+    std::vector<std::size_t>& table = archive.firstEntry;
+    std::size_t slots = 16;
+    while (slots / 2 < archive.entries.size()) slots *= 2;
+    table.assign(slots, 0);
+    for (std::size_t i = 0; i < archive.entries.size(); ++i) {
+        const std::string& name = archive.entries[i].name;
+        std::size_t slot = std::hash<std::string_view>{}(name) & (slots - 1);
+        while (table[slot] != 0 && archive.entries[table[slot] - 1].name != name)
+            slot = (slot + 1) & (slots - 1);
+        if (table[slot] == 0) table[slot] = i + 1;
+    }
+}
+
 // Walks the file header by header and lists the entries.
-bool ListEntries(PackArchive& archive) {
+bool WalkEntries(PackArchive& archive) {
     archive.entries.clear();
     archive.fileSize = 0;
     ArchiveReader reader(archive);
-    if (!reader.ok() || !reader.Size(archive.fileSize)) return Fail(archive, PackError::kUnreadableFile);
+    if (!reader.ok()) return Fail(archive, PackError::kUnreadableFile);
+    archive.fileSize = reader.Size();
     const std::uint64_t fileSize = archive.fileSize;
     std::uint8_t signature[kSignatureSize];
     if (fileSize < kSignatureSize) return Fail(archive, PackError::kNotAnArchive);
@@ -127,8 +174,19 @@ bool ListEntries(PackArchive& archive) {
     return true;
 }
 
+// The entries the walk got to, with their name table, even when it failed on the way.
+bool ListEntries(PackArchive& archive) {
+    const bool ok = WalkEntries(archive);
+    IndexEntries(archive);
+    return ok;
+}
+
 const PackEntry* FindEntry(const PackArchive& archive, const std::string& name) {
-    for (const PackEntry& entry : archive.entries) {
+    const std::vector<std::size_t>& table = archive.firstEntry;
+    if (table.empty()) return nullptr;
+    for (std::size_t slot = std::hash<std::string_view>{}(name) & (table.size() - 1); table[slot] != 0;
+         slot = (slot + 1) & (table.size() - 1)) {
+        const PackEntry& entry = archive.entries[table[slot] - 1];
         if (entry.name == name) return &entry;
     }
     return nullptr;
@@ -255,6 +313,8 @@ bool StreamPackEntry(PackArchive& archive, const std::string& name,
 
 void ClosePackArchive(PackArchive& archive) {
     archive.entries.clear();
+    archive.firstEntry.clear();
+    archive.firstEntry.shrink_to_fit();
     archive.bytes.clear();
     archive.bytes.shrink_to_fit();
     archive.fileSize = 0;

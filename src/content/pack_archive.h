@@ -41,6 +41,10 @@ struct PackArchive {
     std::string path;
     std::uint64_t fileSize = 0;
     std::vector<PackEntry> entries;
+    // Where each name is first found in `entries`, so that a lookup costs the same however many
+    // entries there are: an open-addressed table by the names' hashes of entry positions plus one
+    // (0 marks a free slot).
+    std::vector<std::size_t> firstEntry;
     PackLayout layout = PackLayout::kCurrent;
     PackError error = PackError::kNone;  // of the last open or extraction
     // Only for an archive opened from bytes in memory (tests, fuzzing): the whole file.

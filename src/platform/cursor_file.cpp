@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/png_codec.h"
 
 namespace tk {
@@ -220,7 +221,7 @@ bool DecodeCursorFile(const std::vector<std::uint8_t>& bytes, Image& picture, in
 }
 
 bool LoadCursorFile(const std::string& path, Image& picture, int& hotX, int& hotY) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path);
     if (!file) return false;
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[16384];

@@ -65,6 +65,26 @@ std::string EnvironmentValue(const std::string& name) {
     return value ? std::string(value) : std::string();
 }
 
+std::FILE* OpenRegularFile(const std::string& path, std::uint64_t* size) {
+    // Not blocking while opening: a pipe without a writer would otherwise hold us in open(). A
+    // terminal standing there must not become ours either.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    const int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 && flags >= 0 &&
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) {
+        file = ::fdopen(fd, "rb");
+    }
+    if (file == nullptr) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (size != nullptr) *size = static_cast<std::uint64_t>(info.st_size);
+    return file;
+}
+
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
     bytes.clear();
     // Not blocking, so a pipe standing where the file should be cannot hang us before the check below.

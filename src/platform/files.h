@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ bool MakeDirectory(const std::string& path);
 
 // The value of an environment variable; "" when it is not set.
 std::string EnvironmentValue(const std::string& name);
+
+// Opens an existing regular file for reading ("rb"), and tells its size at opening when asked. A
+// pipe, device or directory standing where the file should be is refused at once instead of being
+// waited on; reads from the stream block as usual. nullptr on failure.
+std::FILE* OpenRegularFile(const std::string& path, std::uint64_t* size = nullptr);
 
 // Reads a whole regular file into bytes. False when it cannot be opened or read, is not a regular
 // file, or is larger than maxBytes; bytes is then left empty.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace tk {
@@ -187,12 +188,54 @@ std::size_t CharLength(unsigned char lead) {
     return 1;
 }
 
-// Lines of at most `width` pixels: words kept whole where they fit, a word wider than the box
-// broken between characters.
-std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int width) {
+// Where the first `count` whole characters of `rest` end (its end when it has fewer). `ends` keeps
+// the ends found so far, from ends[0] = 0, so each character is stepped over once.
+std::size_t CharactersEnd(std::string_view rest, std::vector<std::size_t>& ends, std::size_t count) {
+    while (ends.size() <= count && ends.back() < rest.size()) {
+        const std::size_t at = ends.back();
+        ends.push_back(std::min(rest.size(), at + CharLength(static_cast<unsigned char>(rest[at]))));
+    }
+    return ends[std::min(count, ends.size() - 1)];
+}
+
+// The bytes of `rest` that go on the next line when a word is broken: the most whole characters no
+// wider than `width`, and at least one. `fits` says that all of `rest` is no wider. A text grows no
+// narrower as characters are added, so the count is found by doubling and then halving: only texts
+// about a line long are measured, and a word of any length costs time in proportion to it.
+std::size_t BreakWord(TTF_Font* font, std::string_view rest, int width, bool& fits) {
+    std::vector<std::size_t> ends{0};
+    const auto tooWide = [&](std::size_t count) {
+        return MeasureLine(font, std::string(rest.substr(0, CharactersEnd(rest, ends, count)))) > width;
+    };
+    fits = false;
+    std::size_t taken = 1;  // characters known to go on the line (the first goes however wide)
+    std::size_t over = 2;   // characters to try next; after the doubling, a count known too wide
+    for (;;) {
+        if (CharactersEnd(rest, ends, over) == rest.size()) {
+            if (!tooWide(over)) {
+                fits = true;
+                return rest.size();
+            }
+            over = ends.size() - 1;
+            break;
+        }
+        if (tooWide(over)) break;
+        taken = over;
+        over *= 2;
+    }
+    while (over - taken > 1) {
+        const std::size_t middle = taken + (over - taken) / 2;
+        (tooWide(middle) ? over : taken) = middle;
+    }
+    return CharactersEnd(rest, ends, taken);
+}
+
+// The first `maxLines` lines of at most `width` pixels: words kept whole where they fit, a word
+// wider than the box broken between characters. The lines after those are never worked out.
+std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int width, std::size_t maxLines) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    while (start <= text.size()) {
+    while (start <= text.size() && lines.size() < maxLines) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string paragraph = text.substr(start, end - start);
@@ -202,42 +245,41 @@ std::vector<std::string> WrapLines(TTF_Font* font, const std::string& text, int 
         std::string line;
         bool lineHasWord = false;
         std::size_t pos = 0;
-        while (pos < paragraph.size()) {
+        while (pos < paragraph.size() && lines.size() < maxLines) {
             if (paragraph[pos] == ' ') {
                 ++pos;
                 continue;
             }
             std::size_t wordEnd = paragraph.find(' ', pos);
             if (wordEnd == std::string::npos) wordEnd = paragraph.size();
-            std::string word = paragraph.substr(pos, wordEnd - pos);
+            const std::string_view word = std::string_view(paragraph).substr(pos, wordEnd - pos);
             pos = wordEnd;
             if (lineHasWord) {
-                const std::string joined = line + " " + word;
+                std::string joined = line + " ";
+                joined += word;
                 if (MeasureLine(font, joined) <= width) {
-                    line = joined;
+                    line = std::move(joined);
                     continue;
                 }
                 lines.push_back(line);
                 line.clear();
                 lineHasWord = false;
             }
-            while (MeasureLine(font, word) > width) {
-                // Keep at least one character so that a very narrow box still moves on.
-                std::size_t cut = CharLength(static_cast<unsigned char>(word[0]));
-                while (cut < word.size()) {
-                    const std::size_t next = cut + CharLength(static_cast<unsigned char>(word[cut]));
-                    if (MeasureLine(font, word.substr(0, next)) > width) break;
-                    cut = next;
-                }
-                lines.push_back(word.substr(0, cut));
-                word.erase(0, cut);
+            std::size_t from = 0;  // what is left of the word starts here
+            bool fits = MeasureLine(font, std::string(word)) <= width;
+            while (!fits && lines.size() < maxLines) {
+                const std::size_t cut = BreakWord(font, word.substr(from), width, fits);
+                if (fits) break;
+                lines.emplace_back(word.substr(from, cut));
+                from += cut;
             }
-            line = word;
-            lineHasWord = !word.empty();
+            line = std::string(word.substr(from));
+            lineHasWord = !line.empty();
         }
         lines.push_back(line);
         if (end == text.size()) break;
     }
+    if (lines.size() > maxLines) lines.resize(maxLines);
     return lines;
 }
 
@@ -296,9 +338,10 @@ void DrawParagraph(Image& canvas, const Font& font, int left, int top, int width
     if (!ttf || width <= 0 || height <= 0 || text.empty()) return;
     const ClipBox box{left, top, left + width, top + height};
     const int lineSkip = std::max(TTF_FontLineSkip(ttf), 1);
+    // Lines that would start below the box are cut off.
+    const auto maxLines = static_cast<std::size_t>((height + lineSkip - 1) / lineSkip);
     int y = top;
-    for (const std::string& line : WrapLines(ttf, text, width)) {
-        if (y >= box.bottom) break;  // lines below the box are cut off
+    for (const std::string& line : WrapLines(ttf, text, width, maxLines)) {
         DrawLine(canvas, ttf, left + (width - MeasureLine(ttf, line)) / 2.0, y, line, colour, box);
         y += lineSkip;
     }

@@ -4,8 +4,9 @@
 #include <archive_entry.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <memory>
+
+#include "platform/files.h"
 
 namespace tk {
 
@@ -53,6 +54,9 @@ public:
         return Step::kBroken;
     }
 
+    // Headers stepped over so far, named or not.
+    int seen() const { return seen_; }
+
     // The current entry's content, refused as soon as it passes the capacity.
     bool ReadData(std::size_t capacity, std::vector<std::uint8_t>& out) {
         std::vector<std::uint8_t> data;
@@ -77,6 +81,69 @@ private:
 bool IsDirectoryEntry(archive_entry* entry, const std::string& name) {
     return archive_entry_filetype(entry) == AE_IFDIR || (!name.empty() && name.back() == '/');
 }
+
+// The reader that reads content during a walk. The walk itself only steps over headers, so it
+// meets the entries exactly as a listing does; this reader follows it header by header. Damaged
+// data can throw the library's reader off course once it has been read (it breaks off, or finds
+// entries no listing has), so a reader that no longer stands where the walk stands is dropped, and
+// a fresh one is stepped there only when content is asked for again.
+class ContentReader {
+public:
+    explicit ContentReader(const ZipArchive& zip) : zip_(zip) {}
+
+    // The walk has moved on to the entry named `name`, `seen` headers in.
+    void Follow(int seen, const std::string& name) {
+        if (!walk_) return;
+        std::string own;
+        if (walk_->Next(entry_, own) != ZipWalk::Step::kEntry || walk_->seen() != seen || own != name)
+            walk_.reset();
+    }
+
+    // The entry `seen` headers in, as this reader stands on it; false when no reader gets there.
+    bool ReadAt(int seen, std::size_t capacity, std::vector<std::uint8_t>& out) {
+        if (!walk_) {
+            walk_ = std::make_unique<ZipWalk>(zip_);
+            std::string name;
+            while (walk_->seen() < seen && walk_->Next(entry_, name) == ZipWalk::Step::kEntry) {
+            }
+            if (walk_->seen() != seen) {
+                walk_.reset();
+                return false;
+            }
+        }
+        return walk_->ReadData(capacity, out);
+    }
+
+private:
+    const ZipArchive& zip_;
+    std::unique_ptr<ZipWalk> walk_;
+    archive_entry* entry_ = nullptr;
+};
+
+// The content of the entry the walk stands on; the walk moves on only after the visit has returned.
+class WalkContent final : public ZipEntryContent {
+public:
+    WalkContent(ContentReader& reader, int seen, archive_entry* entry, bool isDirectory)
+        : reader_(reader), seen_(seen), entry_(entry), isDirectory_(isDirectory) {}
+
+    bool Read(std::size_t capacity, std::vector<std::uint8_t>& out) override {
+        if (isDirectory_ || read_) return false;
+        read_ = true;
+        if (archive_entry_is_encrypted(entry_)) return false;
+        if (archive_entry_size_is_set(entry_) && archive_entry_size(entry_) > 0 &&
+            static_cast<std::uint64_t>(archive_entry_size(entry_)) > capacity) {
+            return false;
+        }
+        return reader_.ReadAt(seen_, capacity, out);
+    }
+
+private:
+    ContentReader& reader_;
+    int seen_;
+    archive_entry* entry_;
+    bool isDirectory_;
+    bool read_ = false;
+};
 
 la_ssize_t AppendToVector(archive*, void* clientData, const void* buffer, size_t length) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(clientData);
@@ -129,16 +196,16 @@ bool IsSafeZipEntryName(const std::string& name) {
 }
 
 bool OpenZipFile(const std::string& path, ZipArchive& zip) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size == 0 || size > kMaxZipFileSize) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::uint64_t size = 0;
+    std::FILE* file = OpenRegularFile(path, &size);
     if (file == nullptr) return false;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::vector<std::uint8_t> bytes;
+    if (size > 0 && size <= kMaxZipFileSize) {
+        bytes.resize(static_cast<std::size_t>(size));
+        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+    }
     std::fclose(file);
-    if (got != bytes.size()) return false;
+    if (bytes.empty()) return false;
     return OpenZipBytes(std::move(bytes), zip);
 }
 
@@ -151,9 +218,10 @@ bool OpenZipBytes(std::vector<std::uint8_t> bytes, ZipArchive& zip) {
     return true;
 }
 
-bool ListZipEntries(const ZipArchive& zip, std::vector<ZipEntry>& entries) {
-    entries.clear();
+bool WalkZipEntries(const ZipArchive& zip,
+                    const std::function<bool(const ZipEntry&, ZipEntryContent&)>& visit) {
     ZipWalk walk(zip);
+    ContentReader reader(zip);
     archive_entry* entry = nullptr;
     std::string name;
     for (;;) {
@@ -161,11 +229,11 @@ bool ListZipEntries(const ZipArchive& zip, std::vector<ZipEntry>& entries) {
             case ZipWalk::Step::kEnd:
                 return true;
             case ZipWalk::Step::kBroken:
-                entries.clear();
                 return false;
             case ZipWalk::Step::kEntry:
                 break;
         }
+        reader.Follow(walk.seen(), name);
         if (!IsSafeZipEntryName(name)) continue;
         ZipEntry listed;
         listed.name = name;
@@ -173,26 +241,31 @@ bool ListZipEntries(const ZipArchive& zip, std::vector<ZipEntry>& entries) {
         if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
             listed.size = static_cast<std::uint64_t>(archive_entry_size(entry));
         }
-        entries.push_back(std::move(listed));
+        WalkContent content(reader, walk.seen(), entry, listed.isDirectory);
+        if (!visit(listed, content)) return true;
     }
+}
+
+bool ListZipEntries(const ZipArchive& zip, std::vector<ZipEntry>& entries) {
+    entries.clear();
+    const bool ok = WalkZipEntries(zip, [&](const ZipEntry& entry, ZipEntryContent&) {
+        entries.push_back(entry);
+        return true;
+    });
+    if (!ok) entries.clear();
+    return ok;
 }
 
 bool ReadZipEntry(const ZipArchive& zip, const std::string& name, std::size_t capacity,
                   std::vector<std::uint8_t>& out) {
     if (!IsSafeZipEntryName(name)) return false;
-    ZipWalk walk(zip);
-    archive_entry* entry = nullptr;
-    std::string entryName;
-    while (walk.Next(entry, entryName) == ZipWalk::Step::kEntry) {
-        if (entryName != name || IsDirectoryEntry(entry, entryName)) continue;
-        if (archive_entry_is_encrypted(entry)) return false;
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0 &&
-            static_cast<std::uint64_t>(archive_entry_size(entry)) > capacity) {
-            return false;
-        }
-        return walk.ReadData(capacity, out);
-    }
-    return false;
+    bool read = false;
+    WalkZipEntries(zip, [&](const ZipEntry& entry, ZipEntryContent& content) {
+        if (entry.isDirectory || entry.name != name) return true;
+        read = content.Read(capacity, out);
+        return false;  // only the first of that name counts
+    });
+    return read;
 }
 
 bool WriteZipBytes(const std::vector<ZipInput>& inputs, std::vector<std::uint8_t>& out) {

@@ -1,6 +1,8 @@
 // Reading zip archives in memory, for the language pack: list the entries, read one entry into a
-// buffer. Nothing is ever written to disk, and no size stored in the archive is trusted for memory:
-// an entry is read piece by piece and refused as soon as it passes the caller's capacity.
+// buffer, or walk them all once, reading each where it stands (reading entries one by one by name
+// would walk the archive from its start each time). Nothing is ever written to disk, and no size stored in
+// the archive is trusted for memory: an entry is read piece by piece and refused as soon as it passes the
+// caller's capacity.
 //
 // Entries whose names are absolute or climb out of the archive's top ("../x", "a/../../x") are
 // left out of listings and never read.
@@ -8,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,24 @@ bool IsSafeZipEntryName(const std::string& name);
 bool OpenZipFile(const std::string& path, ZipArchive& zip);
 // The same over bytes already in memory (tests, fuzzing).
 bool OpenZipBytes(std::vector<std::uint8_t> bytes, ZipArchive& zip);
+
+// The content of the entry a walk stands on, readable once while the walk is there.
+class ZipEntryContent {
+public:
+    // As ReadZipEntry reads it: false for a folder, or when the content is larger than `capacity`,
+    // encrypted, or does not decompress.
+    virtual bool Read(std::size_t capacity, std::vector<std::uint8_t>& out) = 0;
+
+protected:
+    ~ZipEntryContent() = default;
+};
+
+// Walks the archive once, from its start: every entry ListZipEntries lists goes to `visit`, in the
+// same order, with its own content, read only when asked for and under ReadZipEntry's rules.
+// `visit` returns false to stop early. False when the bytes are not a zip archive or the walk
+// breaks off before it was stopped.
+bool WalkZipEntries(const ZipArchive& zip,
+                    const std::function<bool(const ZipEntry&, ZipEntryContent&)>& visit);
 
 // Every entry with a safe name, in archive order, directories included. False when the bytes are
 // not a zip archive or the listing breaks off (a damaged central directory or header).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,9 +46,7 @@ class LanguagePackTest : public ::testing::Test {
 protected:
     fs::path dir;
 
-    void SetUp() override {
-        dir = testing::FreshTestDir("tk-languages");
-    }
+    void SetUp() override { dir = testing::FreshTestDir("tk-languages"); }
     void TearDown() override { fs::remove_all(dir); }
 
     std::string Path(const std::string& name) const { return (dir / name).string(); }
@@ -167,6 +166,35 @@ TEST_F(LanguagePackTest, SameDisplayNameGivesOneEntryWithTheLaterFilesCode) {
         EXPECT_EQ(Names(languages), (std::vector<std::string>{"Deutsch", "English"})) << c.what;
         EXPECT_EQ(Codes(languages), c.codes) << c.what;
     }
+}
+
+TEST_F(LanguagePackTest, AnArchiveOfThousandsOfLanguagesListsThemAll) {
+    constexpr int kCount = 2500;
+    std::vector<PackFile> files;
+    std::vector<std::string> names, codes;
+    for (int i = 0; i < kCount; ++i) {
+        char code[16], name[16];
+        std::snprintf(code, sizeof code, "l%04d", (i * 7919) % kCount);  // not in the names' order
+        std::snprintf(name, sizeof name, "Name %04d", (i * 7919) % kCount);
+        files.push_back({std::string(code) + ".language", Language(name)});
+    }
+    // A second entry of a name already met offers the first one's language, as loading finds it.
+    files.push_back({"l0001.language", Language("Name 0001 again")});
+    for (int i = 0; i < kCount; ++i) {
+        char code[16], name[16];
+        std::snprintf(code, sizeof code, "l%04d", i);
+        std::snprintf(name, sizeof name, "Name %04d", i);
+        codes.push_back(code);
+        names.push_back(name);
+    }
+    const std::string pack = WriteZip("TinselkinLanguages.tkn", files);
+    std::vector<LanguageInfo> languages;
+    ASSERT_TRUE(EnumerateLanguages(pack, languages));
+    EXPECT_EQ(Names(languages), names);
+    EXPECT_EQ(Codes(languages), codes);
+    LanguageTable texts;
+    ASSERT_TRUE(LoadLanguage(pack, "l0001", texts));
+    EXPECT_EQ(texts.at("tLangFileNAME"), "Name 0001");
 }
 
 TEST_F(LanguagePackTest, PacksThatCannotBeReadOfferNothing) {

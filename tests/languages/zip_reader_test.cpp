@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,93 @@ TEST(ZipReaderTest, ListsAndReadsWhatWasWritten) {
         std::vector<std::uint8_t> out = Bytes("untouched");
         EXPECT_EQ(ReadZipEntry(zip, c.name, c.capacity, out), c.ok) << c.name << " " << c.capacity;
         EXPECT_EQ(std::string(out.begin(), out.end()), c.ok ? c.content : "untouched") << c.name;
+    }
+}
+
+// One walk over thousands of entries meets them in the listing's order and reads each one where
+// it stands; a damaged entry fails alone, and the visitor can stop the walk.
+// "<N>" and "eN.language", built by appending (GCC 12 warns wrongly about "x" + std::string).
+std::string Marked(int i) {
+    std::string text = "<";
+    text += std::to_string(i);
+    return text + ">";
+}
+std::string EntryName(int i) {
+    std::string name = "e";
+    name += std::to_string(i);
+    return name + ".language";
+}
+
+TEST(ZipReaderTest, OneWalkReadsThousandsOfEntriesInOrder) {
+    constexpr int kCount = 3000;
+    constexpr int kDamaged = 1234;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < kCount; ++i) files.emplace_back(EntryName(i), Marked(i));
+    files.emplace_back("../out.language", "climbs out");
+    files.emplace_back("e7.language", "a second e7");
+    std::string bytes = StoredZip(files);
+    // The damaged entry's content no longer matches its checksum.
+    bytes[bytes.find(Marked(kDamaged)) + 1] = 'X';
+    ZipArchive zip;
+    ASSERT_TRUE(OpenZipBytes(Bytes(bytes), zip));
+    std::vector<ZipEntry> listed;
+    ASSERT_TRUE(ListZipEntries(zip, listed));
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(kCount + 1));
+
+    std::size_t visited = 0;
+    ASSERT_TRUE(WalkZipEntries(zip, [&](const ZipEntry& entry, ZipEntryContent& content) {
+        EXPECT_EQ(entry.name, listed[visited].name);
+        const int i = visited < kCount ? static_cast<int>(visited) : 7;
+        const std::string expected = visited < kCount ? Marked(i) : "a second e7";
+        std::vector<std::uint8_t> out;
+        EXPECT_EQ(content.Read(100, out), i != kDamaged) << entry.name;
+        if (i != kDamaged) {
+            EXPECT_EQ(std::string(out.begin(), out.end()), expected) << entry.name;
+        }
+        EXPECT_FALSE(content.Read(100, out)) << "read twice: " << entry.name;
+        ++visited;
+        return true;
+    }));
+    EXPECT_EQ(visited, listed.size());
+
+    std::vector<std::string> seen;
+    EXPECT_TRUE(WalkZipEntries(zip, [&](const ZipEntry& entry, ZipEntryContent&) {
+        seen.push_back(entry.name);
+        return seen.size() < 3;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"e0.language", "e1.language", "e2.language"}));
+    EXPECT_FALSE(WalkZipEntries(ZipArchive{Bytes("not a zip")}, [](const ZipEntry&, ZipEntryContent&) {
+        ADD_FAILURE() << "no entry in what is no zip";
+        return true;
+    }));
+}
+
+// Archives (found by fuzzing) whose damaged data throws the library's reader off course once it
+// has been read: it breaks off, or finds an entry no listing has. The walk still meets exactly the
+// listed entries, and reads each one as a lookup by its name does.
+TEST(ZipReaderTest, DamagedDataDoesNotChangeTheWalk) {
+    for (const char* seed : {"data_breaks_off.zip", "data_finds_more_entries.zip"}) {
+        std::ifstream in(std::string(TK_FUZZ_CORPUS) + "/language/" + seed, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()};
+        ZipArchive zip;
+        ASSERT_TRUE(OpenZipBytes(bytes, zip)) << seed;
+        std::vector<ZipEntry> listed;
+        ASSERT_TRUE(ListZipEntries(zip, listed)) << seed;
+        std::size_t visited = 0;
+        ASSERT_TRUE(WalkZipEntries(zip, [&](const ZipEntry& entry, ZipEntryContent& content) {
+            if (visited >= listed.size()) {
+                ADD_FAILURE() << seed << ": an entry no listing has: " << entry.name;
+                return false;
+            }
+            EXPECT_EQ(entry.name, listed[visited++].name) << seed;
+            std::vector<std::uint8_t> walked, looked;
+            const bool read = content.Read(1000, walked);
+            EXPECT_EQ(read, ReadZipEntry(zip, entry.name, 1000, looked)) << seed << " " << entry.name;
+            EXPECT_EQ(walked, looked) << seed << " " << entry.name;
+            return true;
+        })) << seed;
+        EXPECT_EQ(visited, listed.size()) << seed;
     }
 }
 

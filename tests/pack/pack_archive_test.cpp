@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "content/block_codec.h"
 #include "pack_test_support.h"
@@ -78,6 +79,46 @@ TEST_P(PackArchiveTest, BothLayoutsListAndExtract) {
         EXPECT_EQ(Extract(archive, "empty"), "");
         ClosePackArchive(archive);
         EXPECT_TRUE(archive.entries.empty());
+    }
+}
+
+// A hundred thousand empty entries with a few larger ones among them, some longer than any read
+// ahead: every header is found where it is and every entry reads back, the first of a name.
+TEST_P(PackArchiveTest, ThousandsOfEmptyEntriesListAndTheOthersExtract) {
+    for (PackLayout layout : {PackLayout::kCurrent, PackLayout::kOlder}) {
+        const std::size_t header = layout == PackLayout::kOlder ? 24 : 18;
+        std::vector<HandEntry> entries;
+        std::vector<std::uint64_t> offsets;
+        std::uint64_t end = 4;
+        for (int i = 0; i < 100'000; ++i) {
+            HandEntry entry{"", 0, {}};
+            if (i % 9'973 == 5) {
+                entry.name = "entry" + std::to_string(i);
+                entry.data.assign(i % 2 ? 70'000 + i : 1'000 + i, static_cast<std::uint8_t>(i));
+                entry.size = entry.data.size();
+            }
+            end += header + entry.name.size();
+            offsets.push_back(end);
+            end += entry.data.size();
+            entries.push_back(std::move(entry));
+        }
+        entries.push_back({"music.ogg", kCarol.size(), Compressed(kCarol)});
+        entries.push_back({"entry5", 3, BytesOf("not the first entry5")});  // shadowed by the first
+        PackArchive archive;
+        ASSERT_TRUE(Open(HandArchive(layout, entries), archive));
+        ASSERT_EQ(archive.entries.size(), entries.size());
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            ASSERT_EQ(archive.entries[i].offset, offsets[i]) << i;
+            ASSERT_EQ(archive.entries[i].name, entries[i].name) << i;
+        }
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            const HandEntry& entry = entries[i];
+            if (entry.name.empty()) continue;
+            EXPECT_EQ(Extract(archive, entry.name), std::string(entry.data.begin(), entry.data.end()))
+                << entry.name;
+        }
+        EXPECT_EQ(Extract(archive, "music.ogg"), kCarol);
+        EXPECT_EQ(Extract(archive, ""), "");
     }
 }
 

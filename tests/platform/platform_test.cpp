@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <map>
-
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "content/language_pack.h"
+#include "content/pack_archive.h"
+#include "platform/cursor_file.h"
 #include "platform/date_time.h"
+#include "platform/files.h"
 #include "platform/headless_runtime.h"
 #include "platform/image.h"
 #include "platform/jpeg_codec.h"
 #include "platform/png_codec.h"
 #include "platform/random.h"
+#include "platform/zip_reader.h"
+#include "support/fifo.h"
+#include "support/scratch_dir.h"
 #include "support/test_archive.h"
 
 namespace tk {
@@ -322,6 +330,92 @@ TEST(HeadlessRuntimeTest, ComposesOpaqueBlendedKeyedClippedAndStretchedDraws) {
 
     rt.CloseScreen();
     EXPECT_FALSE(rt.SpriteExists(0));
+}
+
+TEST(GameFileTest, OnlyARegularFileOpens) {
+    const fs::path dir = testing::FreshTestDir("tk-open");
+    std::ofstream(dir / "file") << "snow";
+    std::uint64_t size = 0;
+    std::FILE* file = OpenRegularFile((dir / "file").string(), &size);
+    ASSERT_NE(file, nullptr);
+    char text[8] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, file), 4u);
+    EXPECT_EQ(std::string(text), "snow");
+    EXPECT_EQ(size, 4u);
+    std::fclose(file);
+    for (const char* name : {"", "missing", "file/inside"})
+        EXPECT_EQ(OpenRegularFile((dir / name).string()), nullptr) << name;
+    fs::remove_all(dir);
+}
+
+// Every reader of the game's files meets a named pipe where its file should be. Each must refuse it
+// at once: one that waited for a writer would hold the game before its first frame for ever.
+TEST(GameFileTest, APipeWhereAFileShouldBeIsRefusedWithoutWaiting) {
+    const fs::path dir = testing::FreshTestDir("tk-pipes");
+    const fs::path pipe = dir / "pipe";
+    const fs::path languages = dir / "languages";
+    fs::create_directories(languages);
+    ASSERT_TRUE(testing::MakeFifo(pipe));
+    ASSERT_TRUE(testing::MakeFifo(languages / "en_GB.language"));
+    std::ofstream(languages / "fr_FR.language") << "[LANGUAGE FILE]\ntLangFileNAME = Francais\n";
+    const std::string path = pipe.string();
+
+    const struct {
+        const char* reader;
+        fs::path fifo;
+        std::function<bool()> refuses;
+    } readers[] = {
+        {"OpenRegularFile", pipe,
+         [&] {
+             std::FILE* file = OpenRegularFile(path);
+             if (file != nullptr) std::fclose(file);
+             return file == nullptr;
+         }},
+        {"ReadWholeFile", pipe,
+         [&] {
+             std::string bytes;
+             return !ReadWholeFile(path, 1000, bytes);
+         }},
+        {"LoadCursorFile", pipe,
+         [&] {
+             Image picture;
+             int hotX = 0, hotY = 0;
+             return !LoadCursorFile(path, picture, hotX, hotY);
+         }},
+        {"OpenPackArchive", pipe,
+         [&] {
+             PackArchive archive;
+             return !OpenPackArchive(path, archive) && archive.error == PackError::kUnreadableFile;
+         }},
+        {"OpenZipFile", pipe,
+         [&] {
+             ZipArchive zip;
+             return !OpenZipFile(path, zip);
+         }},
+        {"EnumerateLanguages", pipe,
+         [&] {
+             std::vector<LanguageInfo> listed{{"en_GB", "English"}};
+             return !EnumerateLanguages(path, listed) && listed.empty();
+         }},
+        {"EnumerateLanguages, folder", languages / "en_GB.language",
+         [&] {
+             std::vector<LanguageInfo> listed;
+             return EnumerateLanguages(languages.string(), listed) && listed.size() == 1 &&
+                    listed[0].code == "fr_FR";
+         }},
+        {"LoadLanguage, folder", languages / "en_GB.language",
+         [&] {
+             LanguageTable texts;
+             return !LoadLanguage(languages.string(), "en_GB", texts) && texts.empty();
+         }},
+    };
+    for (const auto& r : readers) {
+        bool refused = false;
+        EXPECT_TRUE(testing::ReturnsWithoutAWriter(r.fifo, [&] { refused = r.refuses(); }))
+            << r.reader << " waited for a writer";
+        EXPECT_TRUE(refused) << r.reader;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

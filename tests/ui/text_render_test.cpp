@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "text_test_support.h"
 
@@ -229,6 +230,53 @@ TEST(TextRender, AWordWiderThanTheBoxIsBroken) {
     EXPECT_GE(ink.left, 50);
     EXPECT_LT(ink.right, 250);
     EXPECT_GT(ink.bottom, FontPixelHeight(font) * 3 / 2);  // more than one line
+}
+
+// The pieces of a word too wide for its box, found the plain way: from the start of what is left,
+// the most whole characters whose width fits (at least one), until the rest fits.
+std::vector<std::string> PiecesThatFit(const Font& font, std::string rest, int width) {
+    const auto charLength = [](unsigned char lead) {
+        return lead >= 0xF0 ? 4u : lead >= 0xE0 ? 3u : lead >= 0xC0 ? 2u : 1u;
+    };
+    std::vector<std::string> pieces;
+    while (TextWidth(font, rest) > width) {
+        std::size_t cut = charLength(static_cast<unsigned char>(rest[0]));
+        while (cut < rest.size()) {
+            const std::size_t next = cut + charLength(static_cast<unsigned char>(rest[cut]));
+            if (TextWidth(font, rest.substr(0, next)) > width) break;
+            cut = next;
+        }
+        pieces.push_back(rest.substr(0, cut));
+        rest.erase(0, cut);
+    }
+    if (!rest.empty()) pieces.push_back(rest);
+    return pieces;
+}
+
+TEST(TextRender, AVeryLongWordIsBrokenIntoTheLongestPiecesThatFit) {
+    const Font font = Loaded(20);
+    std::string longWord;
+    for (int i = 0; i < 120; ++i) longWord += i % 3 ? "Schneeflöckchen" : "Wintertag";
+    const struct {
+        std::string word;
+        int width;
+    } cases[] = {
+        {longWord, 200},
+        {longWord.substr(0, 400), 97},
+        {longWord.substr(0, 100), 30},  // two or three letters a line
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> pieces = PiecesThatFit(font, c.word, c.width);
+        ASSERT_GT(pieces.size(), 10u) << c.width;
+        std::string stacked;
+        for (const std::string& piece : pieces) stacked += (stacked.empty() ? "" : "\n") + piece;
+        const int height = static_cast<int>(pieces.size()) * FontPixelHeight(font) * 2;
+        Image broken = RedCanvas(c.width, height), expected = RedCanvas(c.width, height);
+        DrawParagraph(broken, font, 0, 0, c.width, height, c.word, kWhite);
+        DrawParagraph(expected, font, 0, 0, c.width, height, stacked, kWhite);
+        EXPECT_GT(InkOf(broken, kRed).bottom, height / 3) << c.width;
+        EXPECT_TRUE(SameRows(broken, expected, 0, height)) << c.width;
+    }
 }
 
 TEST(TextRender, ANewlineStartsALine) {
