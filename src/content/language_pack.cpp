@@ -351,6 +351,7 @@ int LanguageIndex(const std::vector<LanguageInfo>& languages, const std::string&
 
 bool EnumerateGameLanguages(GameContext& ctx) {
     const bool ok = EnumerateLanguages(PackPath(ctx), ctx.languages);
+    if (ctx.languages.size() > kMaxOfferedLanguages) ctx.languages.resize(kMaxOfferedLanguages);
     WriteLogLine(ctx.log, "");
     WriteLogLine(ctx.log, "[AVAILABLE LANGUAGES]");
     for (const LanguageInfo& language : ctx.languages) LogValue(ctx.log, "Language:", language.name);

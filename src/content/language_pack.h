@@ -27,6 +27,9 @@ constexpr const char* kLanguagePack = "TinselkinLanguages.tkn";
 constexpr const char* kFallbackLanguage = "en_GB";
 // A language file larger than this is taken as unreadable; ours are a few kilobytes.
 constexpr std::size_t kLanguageFileCapacity = 1u << 20;
+// The settings screen offers at most this many languages, the first by name: every one offered costs
+// a row of the language list's picture, and a pack of thousands would cost hundreds of megabytes.
+constexpr std::size_t kMaxOfferedLanguages = 256;
 
 // The texts of the current language by key (keys are case-sensitive). Never emptied: each load
 // writes its texts over the entries with the same keys and leaves the others alone.

@@ -378,6 +378,29 @@ TEST_F(StartLanguageTest, AvailableLanguagesAreLoggedInListOrder) {
               "Language:\t\tSuomi\r\n");
 }
 
+TEST_F(StartLanguageTest, APackOfThousandsOffersTheFirstByNameOnly) {
+    const auto numbered = [](const char* prefix, std::size_t i) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%s%04zu", prefix, i);
+        return std::string(text);
+    };
+    std::vector<PackFile> files;
+    for (std::size_t i = kMaxOfferedLanguages + 40; i-- > 0;)
+        files.push_back({numbered("l", i) + ".language", Language(numbered("Name ", i))});
+    WriteZip(kLanguagePack, files);
+    HeadlessRuntime rt;
+    GameContext ctx{rt};
+    StartLog(ctx);
+    ASSERT_TRUE(EnumerateGameLanguages(ctx));
+    ASSERT_EQ(ctx.languages.size(), kMaxOfferedLanguages);
+    EXPECT_EQ(ctx.languages.front().name, numbered("Name ", 0));
+    EXPECT_EQ(ctx.languages.back().name, numbered("Name ", kMaxOfferedLanguages - 1));
+    // A language past the limit is not offered, so the start does not choose it.
+    ctx.current.language = numbered("l", kMaxOfferedLanguages + 1);
+    ChooseStartLanguage(ctx);
+    EXPECT_EQ(ctx.current.language, kFallbackLanguage);
+}
+
 TEST_F(StartLanguageTest, NoLanguagesGiveTheHeadingAlone) {
     HeadlessRuntime rt;
     GameContext ctx{rt};
