@@ -8,6 +8,8 @@
 #include "core/frame_render.h"
 #include "core/sprite_slot.h"
 #include "ui/credits.h"
+#include "ui/main_menu.h"
+#include "ui/settings_screen.h"
 
 namespace tk {
 
@@ -20,40 +22,33 @@ struct FontRecipe {
 // Indexed by MenuFont.
 constexpr FontRecipe kFontRecipes[] = {{40, true}, {14, false}, {11, false}, {20, false}};
 
-// The settings labels, top to bottom, and where the live arrows sit on the panel.
-constexpr struct {
-    int y;
-    const char* key;
-} kOptionLabels[] = {
-    {10, "tMenuLANGUAGE"}, {50, "tMenuMUSIC"}, {90, "tMenuGAMESCREEN"}, {130, "tMenuSCREENMODE"}};
-constexpr int kArrowRows[] = {15, 95, 135};  // language, game screen, resolution; music has a box
-constexpr int kLeftArrowX = 200;
-constexpr int kRightArrowX = 500;
-
 constexpr const char* kGameScreenKeys[] = {"tMenuFULLSCREEN", "tMenuWINDOWED", "tMenuBORDERLESS"};
 
-// Both builds, in order; the language build stops before the language and resolution lists.
-constexpr int kFullBuildOrder[] = {
-    kSlotStart,
-    kSlotContinue,
-    kSlotContinueGreyed,
-    kSlotSettings,
-    kSlotCredits,
-    kSlotQuit,
-    kSlotQuitQuestion,
-    kSlotNewGameQuestion,
-    kSlotOk,
-    kSlotYes,
-    kSlotNo,
-    kSlotCreditsPanel,
-    kSlotSettingsLabels,
-    kSlotGameScreenRow,
-    kSlotCancel,
-    kSlotLanguageRow,
-    kSlotScreenModeRow,
-    kSlotScreenModeGreyed,
+// Both builds, in order. The language build leaves out the lists of languages and window sizes,
+// which read the same in every language.
+constexpr struct {
+    int slot;
+    bool inLanguageBuild;
+} kTextBuild[] = {
+    {kSlotStart, true},
+    {kSlotContinue, true},
+    {kSlotContinueGreyed, true},
+    {kSlotSettings, true},
+    {kSlotCredits, true},
+    {kSlotQuit, true},
+    {kSlotQuitQuestion, true},
+    {kSlotNewGameQuestion, true},
+    {kSlotOk, true},
+    {kSlotYes, true},
+    {kSlotNo, true},
+    {kSlotCreditsPanel, true},
+    {kSlotSettingsLabels, true},
+    {kSlotGameScreenRow, true},
+    {kSlotCancel, true},
+    {kSlotLanguageRow, false},
+    {kSlotScreenModeRow, false},
+    {kSlotScreenModeGreyed, false},
 };
-constexpr int kLanguageBuildSlots = 15;
 
 Image TextCanvas(int width, int height) {
     return BlankImage(width, height, kTextBackground.r, kTextBackground.g, kTextBackground.b,
@@ -86,60 +81,11 @@ void DrawPicture(Image& canvas, const Image& picture, int x, int y) {
     }
 }
 
-// The items of a one-line text, placed from its clipped width, the screen and the menu panel.
+// The hit entries of a one-line text, wherever a screen shows it, placed from its clipped width.
 void WriteTextHits(GameContext& ctx, int slot, int width) {
-    MenuHitTable& hits = ctx.hits;
-    const int left = MenuLeft(ctx), top = MenuTop(ctx);
-    const int centred = (ctx.screenWidth - width) / 2;
-    // YES and NO sit 20 pixels inside the ends of the (never clipped) question.
-    const int questionW = ctx.rt.SpriteWidth(kSlotQuitQuestion);
-    const int questionLeft = (ctx.screenWidth - questionW) / 2;
-    switch (slot) {
-        case kSlotStart:
-            hits[kHitStart] = {slot, centred, top + 150, width};
-            break;
-        case kSlotContinue:
-            hits[kHitContinue] = {slot, centred, top + 230, width};
-            break;
-        case kSlotSettings:
-            hits[kHitSettings] = {slot, centred, top + 310, width};
-            break;
-        case kSlotCredits:
-            hits[kHitCredits] = {slot, centred, top + 390, width};
-            break;
-        case kSlotQuit:
-            hits[kHitQuit] = {slot, centred, top + 480, width};
-            break;
-        case kSlotOk:
-            hits[kHitCreditsOk] = {slot, centred, top + 540, width};
-            hits[kHitSettingsOk] = {slot, left + 100, top + 540, width};
-            break;
-        case kSlotYes:
-            hits[kHitYes] = {slot, questionLeft + 20, top + 300, width};
-            break;
-        case kSlotNo:
-            hits[kHitNo] = {slot, questionLeft + questionW - width - 20, top + 300, width};
-            break;
-        case kSlotCancel:
-            hits[kHitSettingsCancel] = {slot, left + ctx.rt.SpriteWidth(kSlotMenuPanel) - width - 100,
-                                        top + 540, width};
-            break;
-        default:
-            break;
-    }
-}
-
-void WriteOptionHits(GameContext& ctx) {
-    const int left = MenuLeft(ctx), top = MenuTop(ctx);
-    constexpr int kSide = 20;
-    MenuHitTable& hits = ctx.hits;
-    hits[kHitLanguagePrevious] = {kPictureLeftArrow, left + 269, top + 230, kSide};
-    hits[kHitLanguageNext] = {kPictureRightArrow, left + 569, top + 230, kSide};
-    hits[kHitMusicBox] = {kSlotBox, left + 269, top + 270, kSide};
-    hits[kHitGameScreenPrevious] = {kPictureLeftArrow, left + 269, top + 310, kSide};
-    hits[kHitGameScreenNext] = {kPictureRightArrow, left + 569, top + 310, kSide};
-    hits[kHitScreenModePrevious] = {kPictureLeftArrow, left + 269, top + 350, kSide};
-    hits[kHitScreenModeNext] = {kPictureRightArrow, left + 569, top + 350, kSide};
+    for (const ScreenItems items :
+         {MainMenuItems(), NewGamePromptItems(), QuitPromptItems(), CreditsItems(), SettingsItems()})
+        WriteItemHits(ctx, items, slot, width);
 }
 
 void MakeLanguageRows(GameContext& ctx) {
@@ -286,23 +232,25 @@ void ShowListRow(GameContext& ctx, int slot, int row) {
 
 void MakeOptionLabels(GameContext& ctx) {
     Image canvas = TextCanvas(kPanelWidth, kPanelHeight);
-    for (const auto& label : kOptionLabels)
-        DrawText(canvas, ctx.fonts[kOptionFont], 0, label.y, Text(ctx, label.key), kTextWhite);
+    // The rows are placed on the panel; the labels sprite starts at (kLabelsX, kLabelsY) on it.
+    for (const OptionRow& row : OptionRows())
+        DrawText(canvas, ctx.fonts[kOptionFont], 0, row.dy - kLabelsY, Text(ctx, row.labelKey), kTextWhite);
     // The live arrows belong to the panel; the menus cover them with the "off" arrows.
     const auto left = ctx.pictures.find(kPictureLeftArrow);
     const auto right = ctx.pictures.find(kPictureRightArrow);
-    for (int y : kArrowRows) {
-        if (left != ctx.pictures.end()) DrawPicture(canvas, left->second, kLeftArrowX, y);
-        if (right != ctx.pictures.end()) DrawPicture(canvas, right->second, kRightArrowX, y);
+    for (const OptionRow& row : OptionRows()) {
+        if (row.nextHit == kNoHit) continue;  // the music row has its box drawn separately
+        const int y = row.dy + kArrowInset - kLabelsY;
+        if (left != ctx.pictures.end()) DrawPicture(canvas, left->second, kLeftArrowX - kLabelsX, y);
+        if (right != ctx.pictures.end()) DrawPicture(canvas, right->second, kRightArrowX - kLabelsX, y);
     }
     if (!PutCanvas(ctx, kSlotSettingsLabels, canvas)) return;
     WriteOptionHits(ctx);
 }
 
 void BuildTextSprites(GameContext& ctx, TextBuild set) {
-    const int count =
-        set == TextBuild::Full ? static_cast<int>(std::size(kFullBuildOrder)) : kLanguageBuildSlots;
-    for (int i = 0; i < count; ++i) BuildSlot(ctx, kFullBuildOrder[i]);
+    for (const auto& entry : kTextBuild)
+        if (set == TextBuild::Full || entry.inLanguageBuild) BuildSlot(ctx, entry.slot);
 }
 
 }  // namespace tk
