@@ -15,10 +15,10 @@ std::string Credit(const std::string& who) {
 }
 
 constexpr ScreenItem kCreditsScreen[] = {
-    {kSlotCredits, Place::Centred, 0, 140},
-    {kSlotDivider, Place::Centred, 0, 216},
-    {kSlotCreditsPanel, Place::PanelLeft, 74, 220},
-    {kSlotOk, Place::Centred, 0, 540, kHitCreditsOk, 40,
+    {kSlotCredits, ItemText::None, nullptr, Place::Centred, 0, 140},
+    {kSlotDivider, ItemText::None, nullptr, Place::Centred, 0, 216},
+    {kSlotCreditsPanel, ItemText::None, nullptr, Place::PanelLeft, 74, 220},
+    {kSlotOk, ItemText::Button, "tMenuOK", Place::Centred, 0, 540, kHitCreditsOk, 40,
      [](GameContext& ctx) {
          WaitInFullScreen(ctx);
          ctx.loop.state = GameState::MainMenu;

@@ -21,44 +21,48 @@ void BackToMenu(GameContext& ctx) {
 
 // The main menu waits before an item acts, whatever it does.
 constexpr ScreenItem kMainMenu[] = {
-    {kSlotStart, Place::Centred, 0, 150, kHitStart, kItemHeight,
+    {kSlotStart, ItemText::MenuItem, "tMenuSTART", Place::Centred, 0, 150, kHitStart, kItemHeight,
      [](GameContext& ctx) {
          if (ctx.loop.gameInProgress)
              ctx.loop.state = GameState::NewGamePrompt;
          else
              StartNewGame(ctx);
      }},
-    {kSlotContinue, Place::Centred, 0, 230, kHitContinue, kItemHeight,
+    {kSlotContinue, ItemText::MenuItem, "tMenuCONTINUE", Place::Centred, 0, 230, kHitContinue, kItemHeight,
      [](GameContext& ctx) {
          if (ctx.loop.gameInProgress) ctx.loop.state = GameState::Playing;
-     }},
-    {kSlotSettings, Place::Centred, 0, 310, kHitSettings, kItemHeight, EnterSettings},
-    {kSlotCredits, Place::Centred, 0, 390, kHitCredits, kItemHeight,
+     },
+     kSlotContinueGreyed},
+    {kSlotSettings, ItemText::MenuItem, "tMenuSETTINGS", Place::Centred, 0, 310, kHitSettings, kItemHeight,
+     EnterSettings},
+    {kSlotCredits, ItemText::MenuItem, "tMenuCREDITS", Place::Centred, 0, 390, kHitCredits, kItemHeight,
      [](GameContext& ctx) { ctx.loop.state = GameState::Credits; }},
-    {kSlotQuit, Place::Centred, 0, 480, kHitQuit, kItemHeight,
+    {kSlotQuit, ItemText::MenuItem, "tMenuQUIT", Place::Centred, 0, 480, kHitQuit, kItemHeight,
      [](GameContext& ctx) { ctx.loop.state = GameState::QuitPrompt; }},
 };
 
 // A prompt: its title over the divider, the question, and YES and NO at the question's ends.
 constexpr ScreenItem kNewGamePrompt[] = {
-    {kSlotStart, Place::Centred, 0, 140},
-    {kSlotDivider, Place::Centred, 0, 216},
-    {kSlotNewGameQuestion, Place::Centred, 0, 220},
-    {kSlotYes, Place::QuestionLeft, 20, 300, kHitYes, kPromptButtonHeight,
+    {kSlotStart, ItemText::None, nullptr, Place::Centred, 0, 140},
+    {kSlotDivider, ItemText::None, nullptr, Place::Centred, 0, 216},
+    {kSlotNewGameQuestion, ItemText::Question, "tQuestionsSTART", Place::Centred, 0, 220},
+    {kSlotYes, ItemText::Button, "tMenuYES", Place::QuestionLeft, 20, 300, kHitYes, kPromptButtonHeight,
      [](GameContext& ctx) {
          StartNewGame(ctx);
          WaitInFullScreen(ctx);
      }},
-    {kSlotNo, Place::QuestionRight, 20, 300, kHitNo, kPromptButtonHeight, BackToMenu},
+    {kSlotNo, ItemText::Button, "tMenuNO", Place::QuestionRight, 20, 300, kHitNo, kPromptButtonHeight,
+     BackToMenu},
 };
 
 constexpr ScreenItem kQuitPrompt[] = {
-    {kSlotQuit, Place::Centred, 0, 140},
-    {kSlotDivider, Place::Centred, 0, 216},
-    {kSlotQuitQuestion, Place::Centred, 0, 220},
-    {kSlotYes, Place::QuestionLeft, 20, 300, kHitYes, kPromptButtonHeight,
+    {kSlotQuit, ItemText::None, nullptr, Place::Centred, 0, 140},
+    {kSlotDivider, ItemText::None, nullptr, Place::Centred, 0, 216},
+    {kSlotQuitQuestion, ItemText::Question, "tQuestionsQUIT", Place::Centred, 0, 220},
+    {kSlotYes, ItemText::Button, "tMenuYES", Place::QuestionLeft, 20, 300, kHitYes, kPromptButtonHeight,
      [](GameContext& ctx) { ctx.loop.quitRequested = true; }},
-    {kSlotNo, Place::QuestionRight, 20, 300, kHitNo, kPromptButtonHeight, BackToMenu},
+    {kSlotNo, ItemText::Button, "tMenuNO", Place::QuestionRight, 20, 300, kHitNo, kPromptButtonHeight,
+     BackToMenu},
 };
 
 void Act(GameContext& ctx, ScreenItems items, int x, int y) {
@@ -80,8 +84,8 @@ ScreenItems QuitPromptItems() {
 void DrawMainMenu(const GameContext& ctx) {
     for (const ScreenItem& item : kMainMenu) {
         // Without a game to continue, Continue is shown greyed.
-        const bool greyed = item.slot == kSlotContinue && !ctx.loop.gameInProgress;
-        DrawItem(ctx, item, greyed ? kSlotContinueGreyed : item.slot);
+        const bool greyed = item.greyedSlot != 0 && !ctx.loop.gameInProgress;
+        DrawItem(ctx, item, greyed ? item.greyedSlot : item.slot);
     }
 }
 

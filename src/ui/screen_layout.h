@@ -19,16 +19,23 @@ enum class Place : std::int8_t {
     QuestionRight,  // its right end dx inside the question's right end
 };
 
+// What the text build makes of an item's text: nothing (a picture, or a sprite built its own
+// way), a main-menu line, a button, or a prompt's wrapped question.
+enum class ItemText : std::int8_t { None, MenuItem, Button, Question };
+
 constexpr int kNoHit = -1;
 
 struct ScreenItem {
     int slot = 0;  // the sprite drawn, whose width places it
+    ItemText text = ItemText::None;
+    const char* textKey = nullptr;  // in the current language
     Place place = Place::Centred;
     int dx = 0;
     int dy = 0;                           // below the panel's top
     int hit = kNoHit;                     // its entry in ctx.hits, written when its text is built
     int hitHeight = 0;                    // a click this far below the entry's top still hits it
     void (*act)(GameContext&) = nullptr;  // what a click on it does
+    int greyedSlot = 0;                   // its text again in grey, for a screen to show while it cannot act
 };
 
 using ScreenItems = std::span<const ScreenItem>;

@@ -55,11 +55,13 @@ constexpr OptionRow kOptionRows[] = {
 };
 
 constexpr ScreenItem kSettingsScreen[] = {
-    {kSlotSettings, Place::Centred, 0, 140},
-    {kSlotDivider, Place::Centred, 0, 216},
-    {kSlotSettingsLabels, Place::PanelLeft, kLabelsX, kLabelsY},
-    {kSlotOk, Place::PanelLeft, 100, 540, kHitSettingsOk, kSettingsButtonHeight, ApplySettings},
-    {kSlotCancel, Place::PanelRight, 100, 540, kHitSettingsCancel, kSettingsButtonHeight,
+    {kSlotSettings, ItemText::None, nullptr, Place::Centred, 0, 140},
+    {kSlotDivider, ItemText::None, nullptr, Place::Centred, 0, 216},
+    {kSlotSettingsLabels, ItemText::None, nullptr, Place::PanelLeft, kLabelsX, kLabelsY},
+    {kSlotOk, ItemText::Button, "tMenuOK", Place::PanelLeft, 100, 540, kHitSettingsOk, kSettingsButtonHeight,
+     ApplySettings},
+    {kSlotCancel, ItemText::Button, "tMenuCANCEL", Place::PanelRight, 100, 540, kHitSettingsCancel,
+     kSettingsButtonHeight,
      [](GameContext& ctx) {
          PendFromCurrent(ctx);
          ctx.loop.state = GameState::MainMenu;

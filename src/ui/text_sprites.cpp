@@ -81,11 +81,41 @@ void DrawPicture(Image& canvas, const Image& picture, int x, int y) {
     }
 }
 
+// Every menu screen, for the texts of their items and the hit entries that go with them.
+constexpr ScreenItems (*kScreens[])() = {MainMenuItems, NewGamePromptItems, QuitPromptItems, CreditsItems,
+                                         SettingsItems};
+
 // The hit entries of a one-line text, wherever a screen shows it, placed from its clipped width.
 void WriteTextHits(GameContext& ctx, int slot, int width) {
-    for (const ScreenItems items :
-         {MainMenuItems(), NewGamePromptItems(), QuitPromptItems(), CreditsItems(), SettingsItems()})
-        WriteItemHits(ctx, items, slot, width);
+    for (const auto screen : kScreens) WriteItemHits(ctx, screen(), slot, width);
+}
+
+void MakeItemText(GameContext& ctx, const ScreenItem& item, int slot, Colour colour) {
+    const std::string text = Text(ctx, item.textKey);
+    switch (item.text) {
+        case ItemText::MenuItem:
+            MakeTextSprite(ctx, slot, text, kMenuItemWidth, kMenuItemHeight, kMenuItemFont, colour);
+            break;
+        case ItemText::Button:
+            MakeTextSprite(ctx, slot, text, kButtonWidth, kButtonHeight, kButtonFont, colour);
+            break;
+        case ItemText::Question:
+            MakeQuestionSprite(ctx, slot, text);
+            break;
+        case ItemText::None:
+            break;
+    }
+}
+
+// A slot's text as the first screen item showing it says, white, or grey for a greyed stand-in.
+void MakeScreenText(GameContext& ctx, int slot) {
+    for (const auto screen : kScreens) {
+        for (const ScreenItem& item : screen()) {
+            if (item.text == ItemText::None) continue;
+            if (item.slot == slot) return MakeItemText(ctx, item, slot, kTextWhite);
+            if (item.greyedSlot == slot) return MakeItemText(ctx, item, slot, kTextGrey);
+        }
+    }
 }
 
 void MakeLanguageRows(GameContext& ctx) {
@@ -107,51 +137,9 @@ void MakeGameScreenRows(GameContext& ctx) {
     ShowListRow(ctx, kSlotGameScreenRow, ctx.current.gameScreen);
 }
 
+// The texts the screens own come from their items; the rest is built its own way here.
 void BuildSlot(GameContext& ctx, int slot) {
     switch (slot) {
-        case kSlotStart:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuSTART"), kMenuItemWidth, kMenuItemHeight, kMenuItemFont,
-                           kTextWhite);
-            break;
-        case kSlotContinue:
-        case kSlotContinueGreyed:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuCONTINUE"), kMenuItemWidth, kMenuItemHeight,
-                           kMenuItemFont, slot == kSlotContinue ? kTextWhite : kTextGrey);
-            break;
-        case kSlotSettings:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuSETTINGS"), kMenuItemWidth, kMenuItemHeight,
-                           kMenuItemFont, kTextWhite);
-            break;
-        case kSlotCredits:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuCREDITS"), kMenuItemWidth, kMenuItemHeight,
-                           kMenuItemFont, kTextWhite);
-            break;
-        case kSlotQuit:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuQUIT"), kMenuItemWidth, kMenuItemHeight, kMenuItemFont,
-                           kTextWhite);
-            break;
-        case kSlotQuitQuestion:
-            MakeQuestionSprite(ctx, slot, Text(ctx, "tQuestionsQUIT"));
-            break;
-        case kSlotNewGameQuestion:
-            MakeQuestionSprite(ctx, slot, Text(ctx, "tQuestionsSTART"));
-            break;
-        case kSlotOk:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuOK"), kButtonWidth, kButtonHeight, kButtonFont,
-                           kTextWhite);
-            break;
-        case kSlotYes:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuYES"), kButtonWidth, kButtonHeight, kButtonFont,
-                           kTextWhite);
-            break;
-        case kSlotNo:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuNO"), kButtonWidth, kButtonHeight, kButtonFont,
-                           kTextWhite);
-            break;
-        case kSlotCancel:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuCANCEL"), kButtonWidth, kButtonHeight, kButtonFont,
-                           kTextWhite);
-            break;
         case kSlotCreditsPanel:
             BuildCreditsPanel(ctx);
             break;
@@ -171,6 +159,7 @@ void BuildSlot(GameContext& ctx, int slot) {
             MakeScreenModeRows(ctx, slot, kTextGrey);
             break;
         default:
+            MakeScreenText(ctx, slot);
             break;
     }
 }
