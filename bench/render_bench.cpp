@@ -80,9 +80,12 @@ void BM_DrawFrame(benchmark::State& state) {
     ctx.loop.state = static_cast<tk::GameState>(state.range(2));
     ctx.pending.gameScreen = tk::kWindowed;
 
+    // The loop's own order: the update, then the drawing.
+    tk::UpdateFrame(ctx);
     tk::DrawFrame(ctx);  // the first frame scales what it shows; that happens once per layout
     rt.Flip();
     for (auto _ : state) {
+        tk::UpdateFrame(ctx);
         tk::DrawFrame(ctx);
         rt.Flip();
     }

@@ -95,4 +95,20 @@ void ResolveTurnedPair(Board& board, LoopState& loop) {
     }
 }
 
+void AdvancePairFade(Board& board) {
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            CardSlot& cell = board.At(column, row);
+            if (cell.state != CardState::Fading) continue;
+            cell.shownAlpha = board.fadeAlpha;
+            if (board.fadeAlpha != 0) board.fadeAlpha -= 4;
+        }
+    }
+}
+
+void AdvanceWellDone(Board& board) {
+    board.wellDoneShown = board.wellDoneAlpha;
+    if (board.wellDoneAlpha != kHalfOpacity) board.wellDoneAlpha += 4;
+}
+
 }  // namespace tk

@@ -1,6 +1,7 @@
 // The card board: 48 cards in 8 columns and 6 rows holding 24 pictures twice each, how they are
-// dealt and laid out for the screen, turning a card under the pointer, and settling a turned
-// pair once per pass. Drawing the board lives with the frame rendering.
+// dealt and laid out for the screen, turning a card under the pointer, settling a turned pair
+// once per pass, and the fades that advance once per frame before it is drawn. Drawing the
+// board lives with its screen, in ui/board_screen.
 #pragma once
 
 #include <array>
@@ -13,19 +14,22 @@ namespace tk {
 
 enum class CardState : std::int8_t { Removed = 0, FaceDown = 1, FaceUp = 2, Fading = 3 };
 
+constexpr int kOpaque = 255;
+constexpr int kHalfOpacity = 128;
+
 struct CardSlot {
     std::int32_t picture = 0;  // the face's sprite slot, 5 to 28; equal numbers make a pair
-    std::int32_t x = 0;        // top-left corner on the screen
+    std::int32_t x = 0;        // top-left corner on the screen: drawing and clicks both read it
     std::int32_t y = 0;
     CardState state = CardState::FaceDown;
+    std::int32_t shownAlpha = kOpaque;  // while fading, this frame's opacity, set by the update
 };
 
 constexpr int kColumns = 8;
 constexpr int kRows = 6;
 constexpr int kCardCount = kColumns * kRows;
 constexpr int kCardGap = 10;        // pixels between neighbouring cards
-constexpr int kMismatchFrames = 80; // a wrong pair turns back in the pass after this many
-constexpr int kOpaque = 255;
+constexpr int kMismatchFrames = 80;  // a wrong pair turns back in the pass after this many
 
 struct CellRef {
     int column = 0;
@@ -44,6 +48,7 @@ struct Board {
     CellRef secondTurned;
     std::int32_t fadeAlpha = kOpaque;   // opacity of the pair fading out
     std::int32_t wellDoneAlpha = 0;     // drives the fade-in of the well-done screen
+    std::int32_t wellDoneShown = 0;     // the well-done screen's opacity this frame
 
     CardSlot& At(int column, int row) { return cells[column * kRows + row]; }
     const CardSlot& At(int column, int row) const { return cells[column * kRows + row]; }
@@ -65,5 +70,11 @@ void TurnCardAt(Board& board, int x, int y);
 // Once per active pass in every state: fades and removes a found pair, turns a wrong pair back
 // after its delay, and wins the game with the last pair.
 void ResolveTurnedPair(Board& board, LoopState& loop);
+// One frame's step of the found pair's fade, before the frame shows the board: each fading card,
+// in drawing order (row by row), is shown at the pair's opacity and takes 4 off it, so a pair
+// loses 8 a frame and its second card is shown 4 fainter than its first.
+void AdvancePairFade(Board& board);
+// One frame's step of the well-done fade-in: shown at its opacity, which climbs by 4 to half.
+void AdvanceWellDone(Board& board);
 
 }  // namespace tk

@@ -3,8 +3,11 @@
 #include "app/shutdown.h"
 #include "core/frame_render.h"
 #include "core/sprite_slot.h"
+#include "ui/board_screen.h"
+#include "ui/credits.h"
 #include "ui/main_menu.h"
 #include "ui/settings_screen.h"
+#include "ui/well_done.h"
 
 namespace tk {
 
@@ -139,6 +142,7 @@ bool RunPass(GameContext& ctx) {
         // A full screen gets no activation event, so it resumes what going inactive paused.
         if (!InWindowMode(ctx) && ctx.loop.musicPausedWhileInactive) ResumeMusicIfPaused(ctx);
         ctx.loop.musicPausedWhileInactive = false;
+        UpdateFrame(ctx);
         DrawFrame(ctx);
         if (!InWindowMode(ctx)) {
             PollFullScreenMouse(ctx);
@@ -164,7 +168,7 @@ bool DispatchClick(GameContext& ctx, int x, int y) {
     switch (ctx.loop.state) {
         case GameState::StudioSplash:
         case GameState::TitleSplash: break;
-        case GameState::Playing: TurnCardAt(ctx.board, x, y); break;
+        case GameState::Playing: BoardClick(ctx, x, y); break;
         case GameState::MainMenu: MainMenuClick(ctx, x, y); break;
         case GameState::NewGamePrompt: NewGamePromptClick(ctx, x, y); break;
         case GameState::QuitPrompt: QuitPromptClick(ctx, x, y); break;

@@ -1,23 +1,24 @@
-// Drawing one whole frame for the current state into the back buffer, and the animations that
-// advance as they are drawn: the fade of a found pair, the well-done fade-in and the snow.
+// One frame for the current state: the update that moves its animations on (the fade of a found
+// pair, the well-done fade-in and the snow), then the drawing of the whole frame into the back
+// buffer, which moves nothing, so the same state always draws the same picture.
 #pragma once
 
 #include "core/game_context.h"
 
 namespace tk {
 
-constexpr int kHalfOpacity = 128;
-
+// Advances what moves by itself, once per frame and before DrawFrame: the snow, then the pair
+// fading out, then the well-done fade-in. The splashes move nothing.
+void UpdateFrame(GameContext& ctx);
 // Every frame is drawn from scratch with screen-sized pictures, so nothing is cleared first.
-void DrawFrame(GameContext& ctx);
-void DrawBoard(GameContext& ctx);
+void DrawFrame(const GameContext& ctx);
 // Darkens the board and lays the menu panel with its shadow over it.
-void DrawOverlayPanel(GameContext& ctx);
+void DrawOverlayPanel(const GameContext& ctx);
 // Sprite 29: a screen-sized sprite of opaque black, drawn at an opacity to darken what is behind.
 bool CreateOverlay(GameContext& ctx);
 
 // The corner of the centred menu panel, from which every menu position is measured.
-int MenuLeft(GameContext& ctx);
-int MenuTop(GameContext& ctx);
+int MenuLeft(const GameContext& ctx);
+int MenuTop(const GameContext& ctx);
 
 }  // namespace tk

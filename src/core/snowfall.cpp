@@ -13,12 +13,15 @@ void CreateSnowflakes(Snowfall& flakes, Random& random, int screenWidth) {
         flake.x = random.Int(0, screenWidth);
         flake.y = kStartY;
         flake.speed = random.Int(1, 50);
+        flake.shownX = flake.x;
+        flake.shownY = flake.y;
     }
 }
 
-void DrawSnowfall(Snowfall& flakes, Runtime& rt, Random& random, int screenWidth, int screenHeight) {
+void AdvanceSnowfall(Snowfall& flakes, Random& random, int screenWidth, int screenHeight) {
     for (Snowflake& flake : flakes) {
-        rt.DrawSpriteBlended(kSlotSnowflake, flake.x, flake.y, 255);
+        flake.shownX = flake.x;
+        flake.shownY = flake.y;
         flake.y += flake.speed;
         if (flake.y > screenHeight) {
             flake.x = random.Int(0, screenWidth);
@@ -26,6 +29,11 @@ void DrawSnowfall(Snowfall& flakes, Runtime& rt, Random& random, int screenWidth
             flake.speed = random.Int(1, 5);
         }
     }
+}
+
+void DrawSnowfall(const Snowfall& flakes, Runtime& rt) {
+    for (const Snowflake& flake : flakes)
+        rt.DrawSpriteBlended(kSlotSnowflake, flake.shownX, flake.shownY, 255);
 }
 
 }  // namespace tk

@@ -14,6 +14,9 @@ struct Snowflake {
     std::int32_t x = 0;
     std::int32_t y = 0;  // negative while above the screen
     std::int32_t speed = 1;
+    // Where this frame shows it: the update moves x and y on for the next frame and keeps these.
+    std::int32_t shownX = 0;
+    std::int32_t shownY = 0;
 };
 
 constexpr int kSnowflakeCount = 150;
@@ -21,7 +24,10 @@ using Snowfall = std::array<Snowflake, kSnowflakeCount>;
 
 // A fresh snowfall: every flake in one row just above the screen, racing at 1 to 50 pixels a frame.
 void CreateSnowflakes(Snowfall& flakes, Random& random, int screenWidth);
-// Draws each flake where it is, then moves it; flakes that fell out come back slow (1 to 5).
-void DrawSnowfall(Snowfall& flakes, Runtime& rt, Random& random, int screenWidth, int screenHeight);
+// One frame's step: each flake is shown where it is and moves on; flakes that fell out come
+// back slow (1 to 5).
+void AdvanceSnowfall(Snowfall& flakes, Random& random, int screenWidth, int screenHeight);
+// Draws each flake where the last step showed it; moves nothing.
+void DrawSnowfall(const Snowfall& flakes, Runtime& rt);
 
 }  // namespace tk

@@ -1,6 +1,7 @@
 #include "ui/credits.h"
 
 #include "app/build_info.h"
+#include "core/frame_loop.h"
 #include "core/sprite_slot.h"
 #include "ui/text_sprites.h"
 
@@ -12,6 +13,17 @@ namespace {
 std::string Credit(const std::string& who) {
     return who + " / " + kStudioWebAddress;
 }
+
+constexpr ScreenItem kCreditsScreen[] = {
+    {kSlotCredits, ItemText::None, nullptr, Place::Centred, 0, 140},
+    {kSlotDivider, ItemText::None, nullptr, Place::Centred, 0, 216},
+    {kSlotCreditsPanel, ItemText::None, nullptr, Place::PanelLeft, 74, 220},
+    {kSlotOk, ItemText::Button, "tMenuOK", Place::Centred, 0, 540, kHitCreditsOk, 40,
+     [](GameContext& ctx) {
+         WaitInFullScreen(ctx);
+         ctx.loop.state = GameState::MainMenu;
+     }},
+};
 
 }  // namespace
 
@@ -49,6 +61,18 @@ void BuildCreditsPanel(GameContext& ctx) {
     // A slot whose sprite cannot be made stays empty rather than showing an old panel.
     ctx.rt.FreeSprite(kSlotCreditsPanel);
     ctx.rt.CreateSprite(kSlotCreditsPanel, canvas, false);
+}
+
+ScreenItems CreditsItems() {
+    return kCreditsScreen;
+}
+
+void DrawCreditsScreen(const GameContext& ctx) {
+    DrawItems(ctx, kCreditsScreen);
+}
+
+void CreditsClick(GameContext& ctx, int x, int y) {
+    if (const ScreenItem* item = ClickedItem(ctx, kCreditsScreen, x, y)) item->act(ctx);
 }
 
 }  // namespace tk

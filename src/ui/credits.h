@@ -1,11 +1,13 @@
-// The credits panel: fifteen centred lines naming the game, its makers and where its pictures and
-// music come from, drawn once into one sprite that the credits screen shows.
+// The credits screen: its items, how it is drawn and its OK, and the panel it shows: fifteen
+// centred lines naming the game, its makers and where its pictures and music come from, drawn
+// once into one sprite.
 #pragma once
 
 #include <array>
 #include <string>
 
 #include "core/game_context.h"
+#include "ui/screen_layout.h"
 
 namespace tk {
 
@@ -22,5 +24,11 @@ std::array<CreditsLine, kCreditsLines> CreditsLines(const GameContext& ctx);
 
 // Draws the panel into sprite 43 (530 x 320, opaque), replacing what was there.
 void BuildCreditsPanel(GameContext& ctx);
+
+// The screen's item table, for the text build's hit entries.
+ScreenItems CreditsItems();
+void DrawCreditsScreen(const GameContext& ctx);
+// Only OK leaves the screen.
+void CreditsClick(GameContext& ctx, int x, int y);
 
 }  // namespace tk

@@ -4,7 +4,6 @@
 #include "core/frame_loop.h"
 #include "core/sprite_slot.h"
 #include "ui/settings_screen.h"
-#include "ui/text_sprites.h"
 
 namespace tk {
 
@@ -15,60 +14,100 @@ constexpr int kPromptButtonHeight = 40;
 
 void StartNewGame(GameContext& ctx) { DealNewGame(ctx.board, ctx.loop, ctx.random); }
 
+void BackToMenu(GameContext& ctx) {
+    WaitInFullScreen(ctx);
+    ctx.loop.state = GameState::MainMenu;
+}
+
+// The main menu waits before an item acts, whatever it does.
+constexpr ScreenItem kMainMenu[] = {
+    {kSlotStart, ItemText::MenuItem, "tMenuSTART", Place::Centred, 0, 150, kHitStart, kItemHeight,
+     [](GameContext& ctx) {
+         if (ctx.loop.gameInProgress)
+             ctx.loop.state = GameState::NewGamePrompt;
+         else
+             StartNewGame(ctx);
+     }},
+    {kSlotContinue, ItemText::MenuItem, "tMenuCONTINUE", Place::Centred, 0, 230, kHitContinue, kItemHeight,
+     [](GameContext& ctx) {
+         if (ctx.loop.gameInProgress) ctx.loop.state = GameState::Playing;
+     },
+     kSlotContinueGreyed},
+    {kSlotSettings, ItemText::MenuItem, "tMenuSETTINGS", Place::Centred, 0, 310, kHitSettings, kItemHeight,
+     EnterSettings},
+    {kSlotCredits, ItemText::MenuItem, "tMenuCREDITS", Place::Centred, 0, 390, kHitCredits, kItemHeight,
+     [](GameContext& ctx) { ctx.loop.state = GameState::Credits; }},
+    {kSlotQuit, ItemText::MenuItem, "tMenuQUIT", Place::Centred, 0, 480, kHitQuit, kItemHeight,
+     [](GameContext& ctx) { ctx.loop.state = GameState::QuitPrompt; }},
+};
+
+// A prompt: its title over the divider, the question, and YES and NO at the question's ends.
+constexpr ScreenItem kNewGamePrompt[] = {
+    {kSlotStart, ItemText::None, nullptr, Place::Centred, 0, 140},
+    {kSlotDivider, ItemText::None, nullptr, Place::Centred, 0, 216},
+    {kSlotNewGameQuestion, ItemText::Question, "tQuestionsSTART", Place::Centred, 0, 220},
+    {kSlotYes, ItemText::Button, "tMenuYES", Place::QuestionLeft, 20, 300, kHitYes, kPromptButtonHeight,
+     [](GameContext& ctx) {
+         StartNewGame(ctx);
+         WaitInFullScreen(ctx);
+     }},
+    {kSlotNo, ItemText::Button, "tMenuNO", Place::QuestionRight, 20, 300, kHitNo, kPromptButtonHeight,
+     BackToMenu},
+};
+
+constexpr ScreenItem kQuitPrompt[] = {
+    {kSlotQuit, ItemText::None, nullptr, Place::Centred, 0, 140},
+    {kSlotDivider, ItemText::None, nullptr, Place::Centred, 0, 216},
+    {kSlotQuitQuestion, ItemText::Question, "tQuestionsQUIT", Place::Centred, 0, 220},
+    {kSlotYes, ItemText::Button, "tMenuYES", Place::QuestionLeft, 20, 300, kHitYes, kPromptButtonHeight,
+     [](GameContext& ctx) { ctx.loop.quitRequested = true; }},
+    {kSlotNo, ItemText::Button, "tMenuNO", Place::QuestionRight, 20, 300, kHitNo, kPromptButtonHeight,
+     BackToMenu},
+};
+
+void Act(GameContext& ctx, ScreenItems items, int x, int y) {
+    if (const ScreenItem* item = ClickedItem(ctx, items, x, y)) item->act(ctx);
+}
+
 }  // namespace
 
-void MainMenuClick(GameContext& ctx, int x, int y) {
-    LoopState& loop = ctx.loop;
-    for (int index = kHitStart; index <= kHitQuit; ++index) {
-        if (!HitsEntry(ctx.hits, index, x, y, kItemHeight)) continue;
-        WaitInFullScreen(ctx);
-        switch (ctx.hits[index].slot) {
-            case kSlotStart:
-                if (loop.gameInProgress)
-                    loop.state = GameState::NewGamePrompt;
-                else
-                    StartNewGame(ctx);
-                break;
-            case kSlotContinue:
-                if (loop.gameInProgress) loop.state = GameState::Playing;
-                break;
-            case kSlotSettings: EnterSettings(ctx); break;
-            case kSlotCredits: loop.state = GameState::Credits; break;
-            case kSlotQuit: loop.state = GameState::QuitPrompt; break;
-            default: break;
-        }
-        return;
+ScreenItems MainMenuItems() {
+    return kMainMenu;
+}
+ScreenItems NewGamePromptItems() {
+    return kNewGamePrompt;
+}
+ScreenItems QuitPromptItems() {
+    return kQuitPrompt;
+}
+
+void DrawMainMenu(const GameContext& ctx) {
+    for (const ScreenItem& item : kMainMenu) {
+        // Without a game to continue, Continue is shown greyed.
+        const bool greyed = item.greyedSlot != 0 && !ctx.loop.gameInProgress;
+        DrawItem(ctx, item, greyed ? item.greyedSlot : item.slot);
     }
+}
+
+void DrawNewGamePrompt(const GameContext& ctx) {
+    DrawItems(ctx, kNewGamePrompt);
+}
+void DrawQuitPrompt(const GameContext& ctx) {
+    DrawItems(ctx, kQuitPrompt);
+}
+
+void MainMenuClick(GameContext& ctx, int x, int y) {
+    const ScreenItem* item = ClickedItem(ctx, kMainMenu, x, y);
+    if (item == nullptr) return;
+    WaitInFullScreen(ctx);
+    item->act(ctx);
 }
 
 void NewGamePromptClick(GameContext& ctx, int x, int y) {
-    if (HitsEntry(ctx.hits, kHitYes, x, y, kPromptButtonHeight)) {
-        StartNewGame(ctx);
-        WaitInFullScreen(ctx);
-    } else if (HitsEntry(ctx.hits, kHitNo, x, y, kPromptButtonHeight)) {
-        WaitInFullScreen(ctx);
-        ctx.loop.state = GameState::MainMenu;
-    }
+    Act(ctx, kNewGamePrompt, x, y);
 }
-
 void QuitPromptClick(GameContext& ctx, int x, int y) {
-    if (HitsEntry(ctx.hits, kHitYes, x, y, kPromptButtonHeight)) {
-        ctx.loop.quitRequested = true;
-    } else if (HitsEntry(ctx.hits, kHitNo, x, y, kPromptButtonHeight)) {
-        WaitInFullScreen(ctx);
-        ctx.loop.state = GameState::MainMenu;
-    }
-}
-
-void CreditsClick(GameContext& ctx, int x, int y) {
-    if (!HitsEntry(ctx.hits, kHitCreditsOk, x, y, kPromptButtonHeight)) return;
-    WaitInFullScreen(ctx);
-    ctx.loop.state = GameState::MainMenu;
-}
-
-void WellDoneClick(GameContext& ctx) {
-    WaitInFullScreen(ctx);
-    ctx.loop.state = GameState::MainMenu;
+    Act(ctx, kQuitPrompt, x, y);
 }
 
 void EnterSettings(GameContext& ctx) {

@@ -1,16 +1,24 @@
-// The main menu, the two yes/no prompts, the credits screen's OK and the click that leaves the
-// well-done screen. Each handler takes a click at a screen position for its own state.
+// The main menu and its two yes/no prompts (a new game over one in progress, and quitting): their
+// items, how they are drawn and what a click on them does.
 #pragma once
 
 #include "core/game_context.h"
+#include "ui/screen_layout.h"
 
 namespace tk {
+
+// The screens' item tables, for the text build's hit entries.
+ScreenItems MainMenuItems();
+ScreenItems NewGamePromptItems();
+ScreenItems QuitPromptItems();
+
+void DrawMainMenu(const GameContext& ctx);
+void DrawNewGamePrompt(const GameContext& ctx);
+void DrawQuitPrompt(const GameContext& ctx);
 
 void MainMenuClick(GameContext& ctx, int x, int y);
 void NewGamePromptClick(GameContext& ctx, int x, int y);
 void QuitPromptClick(GameContext& ctx, int x, int y);
-void CreditsClick(GameContext& ctx, int x, int y);
-void WellDoneClick(GameContext& ctx);
 
 // Prepares the settings screen from the settings in force and shows it.
 void EnterSettings(GameContext& ctx);

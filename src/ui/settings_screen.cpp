@@ -14,9 +14,8 @@ namespace tk {
 namespace {
 
 constexpr int kSettingsButtonHeight = 40;
-constexpr int kWidgetHeight = 20;
-
-bool Hit(GameContext& ctx, int entry, int x, int y, int height) { return HitsEntry(ctx.hits, entry, x, y, height); }
+constexpr int kArrowSide = 20;
+constexpr int kListX = 294;
 
 void StepLanguage(GameContext& ctx, int step) {
     Settings& pending = ctx.pending;
@@ -31,6 +30,50 @@ void StepScreenMode(GameContext& ctx, int step) {
     pending.screenMode = ctx.screenModes[pending.screenModeRow];
     ShowListRow(ctx, kSlotScreenModeRow, pending.screenModeRow);
     ShowListRow(ctx, kSlotScreenModeGreyed, pending.screenModeRow);
+}
+
+bool Always(const GameContext&) {
+    return true;
+}
+
+constexpr OptionRow kOptionRows[] = {
+    {"tMenuLANGUAGE", 230, kHitLanguagePrevious, kHitLanguageNext, kSlotLanguageRow, 0,
+     [](const GameContext& c) { return c.pending.languageRow; },
+     [](const GameContext& c) { return static_cast<int>(c.languages.size()); }, Always, StepLanguage},
+    {"tMenuMUSIC", 270, kHitMusicBox, kNoHit, 0, 0, [](const GameContext& c) { return c.pending.music; },
+     [](const GameContext&) { return 2; }, Always,
+     [](GameContext& c, int) { c.pending.music = c.pending.music == 1 ? 0 : 1; }},
+    {"tMenuGAMESCREEN", 310, kHitGameScreenPrevious, kHitGameScreenNext, kSlotGameScreenRow, 0,
+     [](const GameContext& c) { return c.pending.gameScreen; },
+     [](const GameContext&) { return kBorderless + 1; }, Always,
+     [](GameContext& c, int step) { ShowListRow(c, kSlotGameScreenRow, c.pending.gameScreen += step); }},
+    // The desktop decides the size in full screen and borderless: the row is greyed out there.
+    {"tMenuSCREENMODE", 350, kHitScreenModePrevious, kHitScreenModeNext, kSlotScreenModeRow,
+     kSlotScreenModeGreyed, [](const GameContext& c) { return c.pending.screenModeRow; },
+     [](const GameContext& c) { return static_cast<int>(c.screenModes.size()); },
+     [](const GameContext& c) { return c.pending.gameScreen == kWindowed; }, StepScreenMode},
+};
+
+constexpr ScreenItem kSettingsScreen[] = {
+    {kSlotSettings, ItemText::None, nullptr, Place::Centred, 0, 140},
+    {kSlotDivider, ItemText::None, nullptr, Place::Centred, 0, 216},
+    {kSlotSettingsLabels, ItemText::None, nullptr, Place::PanelLeft, kLabelsX, kLabelsY},
+    {kSlotOk, ItemText::Button, "tMenuOK", Place::PanelLeft, 100, 540, kHitSettingsOk, kSettingsButtonHeight,
+     ApplySettings},
+    {kSlotCancel, ItemText::Button, "tMenuCANCEL", Place::PanelRight, 100, 540, kHitSettingsCancel,
+     kSettingsButtonHeight,
+     [](GameContext& ctx) {
+         PendFromCurrent(ctx);
+         ctx.loop.state = GameState::MainMenu;
+         WaitInFullScreen(ctx);
+     }},
+};
+
+// An arrow acts only where its list goes on; the box always does.
+bool MayStep(const GameContext& ctx, const OptionRow& row, int step) {
+    if (row.nextHit == kNoHit) return true;
+    if (!row.live(ctx)) return false;
+    return step < 0 ? row.value(ctx) > 0 : row.value(ctx) < row.count(ctx) - 1;
 }
 
 // The screen was closed and opened again: everything it showed is made anew for its size.
@@ -54,6 +97,44 @@ bool RebuildReopenedScreen(GameContext& ctx) {
 
 }  // namespace
 
+std::span<const OptionRow> OptionRows() {
+    return kOptionRows;
+}
+ScreenItems SettingsItems() {
+    return kSettingsScreen;
+}
+
+void WriteOptionHits(GameContext& ctx) {
+    const int left = MenuLeft(ctx), top = MenuTop(ctx);
+    for (const OptionRow& row : kOptionRows) {
+        const int y = top + row.dy;
+        const bool box = row.nextHit == kNoHit;
+        ctx.hits[row.previousHit] = {box ? kSlotBox : kPictureLeftArrow, left + kLeftArrowX - kArrowInset, y,
+                                     kArrowSide};
+        if (!box)
+            ctx.hits[row.nextHit] = {kPictureRightArrow, left + kRightArrowX - kArrowInset, y, kArrowSide};
+    }
+}
+
+void DrawSettingsScreen(const GameContext& ctx) {
+    Runtime& rt = ctx.rt;
+    const int left = MenuLeft(ctx), top = MenuTop(ctx);
+    DrawItems(ctx, kSettingsScreen);
+    // An "off" arrow covers the live one in the labels at the end of each range.
+    for (const OptionRow& row : kOptionRows) {
+        const int arrowY = top + row.dy + kArrowInset;
+        if (row.nextHit == kNoHit) {
+            rt.DrawSprite(row.value(ctx) != 0 ? kSlotBoxTicked : kSlotBox, left + kLeftArrowX, arrowY);
+            continue;
+        }
+        const bool live = row.live(ctx);
+        rt.DrawSprite(live ? row.listSlot : row.greyedSlot, left + kListX, top + row.dy);
+        if (!live || row.value(ctx) == 0) rt.DrawSprite(kSlotLeftOff, left + kLeftArrowX, arrowY);
+        if (!live || row.value(ctx) + 1 == row.count(ctx))
+            rt.DrawSprite(kSlotRightOff, left + kRightArrowX, arrowY);
+    }
+}
+
 void PendFromCurrent(GameContext& ctx) {
     Settings& pending = ctx.pending;
     pending = ctx.current;
@@ -71,42 +152,20 @@ void ShowPendingRows(GameContext& ctx) {
 }
 
 bool SettingsClick(GameContext& ctx, int x, int y) {
-    Settings& pending = ctx.pending;
-    if (Hit(ctx, kHitSettingsOk, x, y, kSettingsButtonHeight)) {
-        ApplySettings(ctx);
-        return true;
+    if (const ScreenItem* button = ClickedItem(ctx, kSettingsScreen, x, y)) {
+        button->act(ctx);
+        if (button->hit == kHitSettingsOk) return true;
     }
-    if (Hit(ctx, kHitSettingsCancel, x, y, kSettingsButtonHeight)) {
-        PendFromCurrent(ctx);
-        ctx.loop.state = GameState::MainMenu;
-        WaitInFullScreen(ctx);
-    }
-    const int languages = static_cast<int>(ctx.languages.size());
-    const int modes = static_cast<int>(ctx.screenModes.size());
-    const bool window = pending.gameScreen == kWindowed;
-    // Each control: its entry, whether it may act now, and what it does. The regions do not
-    // overlap, so at most one acts.
-    const struct {
-        int entry;
-        bool allowed;
-        void (*act)(GameContext&);
-    } controls[] = {
-        {kHitMusicBox, true, [](GameContext& c) { c.pending.music = c.pending.music == 1 ? 0 : 1; }},
-        {kHitLanguagePrevious, pending.languageRow > 0, [](GameContext& c) { StepLanguage(c, -1); }},
-        {kHitLanguageNext, pending.languageRow < languages - 1, [](GameContext& c) { StepLanguage(c, 1); }},
-        {kHitGameScreenPrevious, pending.gameScreen > kFullScreen,
-         [](GameContext& c) { ShowListRow(c, kSlotGameScreenRow, --c.pending.gameScreen); }},
-        {kHitGameScreenNext, pending.gameScreen < kBorderless,
-         [](GameContext& c) { ShowListRow(c, kSlotGameScreenRow, ++c.pending.gameScreen); }},
-        {kHitScreenModePrevious, window && pending.screenModeRow > 0, [](GameContext& c) { StepScreenMode(c, -1); }},
-        {kHitScreenModeNext, window && pending.screenModeRow < modes - 1,
-         [](GameContext& c) { StepScreenMode(c, 1); }},
-    };
-    for (const auto& control : controls) {
-        if (!control.allowed || !Hit(ctx, control.entry, x, y, kWidgetHeight)) continue;
-        WaitInFullScreen(ctx);
-        control.act(ctx);
-        break;
+    // The squares do not overlap, so at most one acts.
+    for (const OptionRow& row : kOptionRows) {
+        for (const int step : {-1, 1}) {
+            const int entry = step < 0 ? row.previousHit : row.nextHit;
+            if (entry == kNoHit || !MayStep(ctx, row, step) || !HitsEntry(ctx.hits, entry, x, y, kArrowSide))
+                continue;
+            WaitInFullScreen(ctx);
+            row.step(ctx, step);
+            return false;
+        }
     }
     return false;
 }

@@ -2,9 +2,45 @@
 // screen, window size) with arrows and a check box; OK applies it, Cancel drops it.
 #pragma once
 
+#include <span>
+
 #include "core/game_context.h"
+#include "ui/screen_layout.h"
 
 namespace tk {
+
+// One option row of the screen: its label, the arrows (or the music box) that change it and the
+// list row showing its pending value. The labels sprite, the hit squares, the "off" arrows and
+// the list rows are all placed from `dy`.
+struct OptionRow {
+    const char* labelKey;
+    int dy;           // the row's top below the panel's
+    int previousHit;  // the left arrow's entry, or the music box's
+    int nextHit;      // the right arrow's entry; kNoHit beside the box
+    int listSlot;     // the list showing the pending value; 0 for the box
+    int greyedSlot;   // shown instead while the row does not apply; 0 when it always does
+    int (*value)(const GameContext&);
+    int (*count)(const GameContext&);
+    bool (*live)(const GameContext&);
+    void (*step)(GameContext&, int);
+};
+
+// The labels sprite's place on the panel and the arrows' pictures on it: each arrow answers to a
+// 20-pixel square that starts 5 pixels up and left of its picture.
+constexpr int kLabelsX = 74;
+constexpr int kLabelsY = 220;
+constexpr int kLeftArrowX = 274;
+constexpr int kRightArrowX = 574;
+constexpr int kArrowInset = 5;
+
+// The rows, top to bottom: language, music, game screen, window size.
+std::span<const OptionRow> OptionRows();
+// The screen's item table, for the text build's hit entries.
+ScreenItems SettingsItems();
+// Entries 8-14: the arrows' squares and the music box, from the rows.
+void WriteOptionHits(GameContext& ctx);
+
+void DrawSettingsScreen(const GameContext& ctx);
 
 // A click on the settings screen. True when it applied the settings (which may have reopened
 // the screen, so what is still queued belongs to the old one).

@@ -8,6 +8,8 @@
 #include "core/frame_render.h"
 #include "core/sprite_slot.h"
 #include "ui/credits.h"
+#include "ui/main_menu.h"
+#include "ui/settings_screen.h"
 
 namespace tk {
 
@@ -20,40 +22,33 @@ struct FontRecipe {
 // Indexed by MenuFont.
 constexpr FontRecipe kFontRecipes[] = {{40, true}, {14, false}, {11, false}, {20, false}};
 
-// The settings labels, top to bottom, and where the live arrows sit on the panel.
-constexpr struct {
-    int y;
-    const char* key;
-} kOptionLabels[] = {
-    {10, "tMenuLANGUAGE"}, {50, "tMenuMUSIC"}, {90, "tMenuGAMESCREEN"}, {130, "tMenuSCREENMODE"}};
-constexpr int kArrowRows[] = {15, 95, 135};  // language, game screen, resolution; music has a box
-constexpr int kLeftArrowX = 200;
-constexpr int kRightArrowX = 500;
-
 constexpr const char* kGameScreenKeys[] = {"tMenuFULLSCREEN", "tMenuWINDOWED", "tMenuBORDERLESS"};
 
-// Both builds, in order; the language build stops before the language and resolution lists.
-constexpr int kFullBuildOrder[] = {
-    kSlotStart,
-    kSlotContinue,
-    kSlotContinueGreyed,
-    kSlotSettings,
-    kSlotCredits,
-    kSlotQuit,
-    kSlotQuitQuestion,
-    kSlotNewGameQuestion,
-    kSlotOk,
-    kSlotYes,
-    kSlotNo,
-    kSlotCreditsPanel,
-    kSlotSettingsLabels,
-    kSlotGameScreenRow,
-    kSlotCancel,
-    kSlotLanguageRow,
-    kSlotScreenModeRow,
-    kSlotScreenModeGreyed,
+// Both builds, in order. The language build leaves out the lists of languages and window sizes,
+// which read the same in every language.
+constexpr struct {
+    int slot;
+    bool inLanguageBuild;
+} kTextBuild[] = {
+    {kSlotStart, true},
+    {kSlotContinue, true},
+    {kSlotContinueGreyed, true},
+    {kSlotSettings, true},
+    {kSlotCredits, true},
+    {kSlotQuit, true},
+    {kSlotQuitQuestion, true},
+    {kSlotNewGameQuestion, true},
+    {kSlotOk, true},
+    {kSlotYes, true},
+    {kSlotNo, true},
+    {kSlotCreditsPanel, true},
+    {kSlotSettingsLabels, true},
+    {kSlotGameScreenRow, true},
+    {kSlotCancel, true},
+    {kSlotLanguageRow, false},
+    {kSlotScreenModeRow, false},
+    {kSlotScreenModeGreyed, false},
 };
-constexpr int kLanguageBuildSlots = 15;
 
 Image TextCanvas(int width, int height) {
     return BlankImage(width, height, kTextBackground.r, kTextBackground.g, kTextBackground.b,
@@ -86,60 +81,41 @@ void DrawPicture(Image& canvas, const Image& picture, int x, int y) {
     }
 }
 
-// The items of a one-line text, placed from its clipped width, the screen and the menu panel.
+// Every menu screen, for the texts of their items and the hit entries that go with them.
+constexpr ScreenItems (*kScreens[])() = {MainMenuItems, NewGamePromptItems, QuitPromptItems, CreditsItems,
+                                         SettingsItems};
+
+// The hit entries of a one-line text, wherever a screen shows it, placed from its clipped width.
 void WriteTextHits(GameContext& ctx, int slot, int width) {
-    MenuHitTable& hits = ctx.hits;
-    const int left = MenuLeft(ctx), top = MenuTop(ctx);
-    const int centred = (ctx.screenWidth - width) / 2;
-    // YES and NO sit 20 pixels inside the ends of the (never clipped) question.
-    const int questionW = ctx.rt.SpriteWidth(kSlotQuitQuestion);
-    const int questionLeft = (ctx.screenWidth - questionW) / 2;
-    switch (slot) {
-        case kSlotStart:
-            hits[kHitStart] = {slot, centred, top + 150, width};
+    for (const auto screen : kScreens) WriteItemHits(ctx, screen(), slot, width);
+}
+
+void MakeItemText(GameContext& ctx, const ScreenItem& item, int slot, Colour colour) {
+    const std::string text = Text(ctx, item.textKey);
+    switch (item.text) {
+        case ItemText::MenuItem:
+            MakeTextSprite(ctx, slot, text, kMenuItemWidth, kMenuItemHeight, kMenuItemFont, colour);
             break;
-        case kSlotContinue:
-            hits[kHitContinue] = {slot, centred, top + 230, width};
+        case ItemText::Button:
+            MakeTextSprite(ctx, slot, text, kButtonWidth, kButtonHeight, kButtonFont, colour);
             break;
-        case kSlotSettings:
-            hits[kHitSettings] = {slot, centred, top + 310, width};
+        case ItemText::Question:
+            MakeQuestionSprite(ctx, slot, text);
             break;
-        case kSlotCredits:
-            hits[kHitCredits] = {slot, centred, top + 390, width};
-            break;
-        case kSlotQuit:
-            hits[kHitQuit] = {slot, centred, top + 480, width};
-            break;
-        case kSlotOk:
-            hits[kHitCreditsOk] = {slot, centred, top + 540, width};
-            hits[kHitSettingsOk] = {slot, left + 100, top + 540, width};
-            break;
-        case kSlotYes:
-            hits[kHitYes] = {slot, questionLeft + 20, top + 300, width};
-            break;
-        case kSlotNo:
-            hits[kHitNo] = {slot, questionLeft + questionW - width - 20, top + 300, width};
-            break;
-        case kSlotCancel:
-            hits[kHitSettingsCancel] = {slot, left + ctx.rt.SpriteWidth(kSlotMenuPanel) - width - 100,
-                                        top + 540, width};
-            break;
-        default:
+        case ItemText::None:
             break;
     }
 }
 
-void WriteOptionHits(GameContext& ctx) {
-    const int left = MenuLeft(ctx), top = MenuTop(ctx);
-    constexpr int kSide = 20;
-    MenuHitTable& hits = ctx.hits;
-    hits[kHitLanguagePrevious] = {kPictureLeftArrow, left + 269, top + 230, kSide};
-    hits[kHitLanguageNext] = {kPictureRightArrow, left + 569, top + 230, kSide};
-    hits[kHitMusicBox] = {kSlotBox, left + 269, top + 270, kSide};
-    hits[kHitGameScreenPrevious] = {kPictureLeftArrow, left + 269, top + 310, kSide};
-    hits[kHitGameScreenNext] = {kPictureRightArrow, left + 569, top + 310, kSide};
-    hits[kHitScreenModePrevious] = {kPictureLeftArrow, left + 269, top + 350, kSide};
-    hits[kHitScreenModeNext] = {kPictureRightArrow, left + 569, top + 350, kSide};
+// A slot's text as the first screen item showing it says, white, or grey for a greyed stand-in.
+void MakeScreenText(GameContext& ctx, int slot) {
+    for (const auto screen : kScreens) {
+        for (const ScreenItem& item : screen()) {
+            if (item.text == ItemText::None) continue;
+            if (item.slot == slot) return MakeItemText(ctx, item, slot, kTextWhite);
+            if (item.greyedSlot == slot) return MakeItemText(ctx, item, slot, kTextGrey);
+        }
+    }
 }
 
 void MakeLanguageRows(GameContext& ctx) {
@@ -161,51 +137,9 @@ void MakeGameScreenRows(GameContext& ctx) {
     ShowListRow(ctx, kSlotGameScreenRow, ctx.current.gameScreen);
 }
 
+// The texts the screens own come from their items; the rest is built its own way here.
 void BuildSlot(GameContext& ctx, int slot) {
     switch (slot) {
-        case kSlotStart:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuSTART"), kMenuItemWidth, kMenuItemHeight, kMenuItemFont,
-                           kTextWhite);
-            break;
-        case kSlotContinue:
-        case kSlotContinueGreyed:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuCONTINUE"), kMenuItemWidth, kMenuItemHeight,
-                           kMenuItemFont, slot == kSlotContinue ? kTextWhite : kTextGrey);
-            break;
-        case kSlotSettings:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuSETTINGS"), kMenuItemWidth, kMenuItemHeight,
-                           kMenuItemFont, kTextWhite);
-            break;
-        case kSlotCredits:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuCREDITS"), kMenuItemWidth, kMenuItemHeight,
-                           kMenuItemFont, kTextWhite);
-            break;
-        case kSlotQuit:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuQUIT"), kMenuItemWidth, kMenuItemHeight, kMenuItemFont,
-                           kTextWhite);
-            break;
-        case kSlotQuitQuestion:
-            MakeQuestionSprite(ctx, slot, Text(ctx, "tQuestionsQUIT"));
-            break;
-        case kSlotNewGameQuestion:
-            MakeQuestionSprite(ctx, slot, Text(ctx, "tQuestionsSTART"));
-            break;
-        case kSlotOk:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuOK"), kButtonWidth, kButtonHeight, kButtonFont,
-                           kTextWhite);
-            break;
-        case kSlotYes:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuYES"), kButtonWidth, kButtonHeight, kButtonFont,
-                           kTextWhite);
-            break;
-        case kSlotNo:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuNO"), kButtonWidth, kButtonHeight, kButtonFont,
-                           kTextWhite);
-            break;
-        case kSlotCancel:
-            MakeTextSprite(ctx, slot, Text(ctx, "tMenuCANCEL"), kButtonWidth, kButtonHeight, kButtonFont,
-                           kTextWhite);
-            break;
         case kSlotCreditsPanel:
             BuildCreditsPanel(ctx);
             break;
@@ -225,6 +159,7 @@ void BuildSlot(GameContext& ctx, int slot) {
             MakeScreenModeRows(ctx, slot, kTextGrey);
             break;
         default:
+            MakeScreenText(ctx, slot);
             break;
     }
 }
@@ -286,23 +221,25 @@ void ShowListRow(GameContext& ctx, int slot, int row) {
 
 void MakeOptionLabels(GameContext& ctx) {
     Image canvas = TextCanvas(kPanelWidth, kPanelHeight);
-    for (const auto& label : kOptionLabels)
-        DrawText(canvas, ctx.fonts[kOptionFont], 0, label.y, Text(ctx, label.key), kTextWhite);
+    // The rows are placed on the panel; the labels sprite starts at (kLabelsX, kLabelsY) on it.
+    for (const OptionRow& row : OptionRows())
+        DrawText(canvas, ctx.fonts[kOptionFont], 0, row.dy - kLabelsY, Text(ctx, row.labelKey), kTextWhite);
     // The live arrows belong to the panel; the menus cover them with the "off" arrows.
     const auto left = ctx.pictures.find(kPictureLeftArrow);
     const auto right = ctx.pictures.find(kPictureRightArrow);
-    for (int y : kArrowRows) {
-        if (left != ctx.pictures.end()) DrawPicture(canvas, left->second, kLeftArrowX, y);
-        if (right != ctx.pictures.end()) DrawPicture(canvas, right->second, kRightArrowX, y);
+    for (const OptionRow& row : OptionRows()) {
+        if (row.nextHit == kNoHit) continue;  // the music row has its box drawn separately
+        const int y = row.dy + kArrowInset - kLabelsY;
+        if (left != ctx.pictures.end()) DrawPicture(canvas, left->second, kLeftArrowX - kLabelsX, y);
+        if (right != ctx.pictures.end()) DrawPicture(canvas, right->second, kRightArrowX - kLabelsX, y);
     }
     if (!PutCanvas(ctx, kSlotSettingsLabels, canvas)) return;
     WriteOptionHits(ctx);
 }
 
 void BuildTextSprites(GameContext& ctx, TextBuild set) {
-    const int count =
-        set == TextBuild::Full ? static_cast<int>(std::size(kFullBuildOrder)) : kLanguageBuildSlots;
-    for (int i = 0; i < count; ++i) BuildSlot(ctx, kFullBuildOrder[i]);
+    for (const auto& entry : kTextBuild)
+        if (set == TextBuild::Full || entry.inLanguageBuild) BuildSlot(ctx, entry.slot);
 }
 
 }  // namespace tk

@@ -73,6 +73,7 @@ protected:
 
     std::vector<DrawCall> Frame() {
         rt.ClearDraws();
+        UpdateFrame(ctx);
         DrawFrame(ctx);
         return rt.draws;
     }

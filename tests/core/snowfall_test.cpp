@@ -28,7 +28,10 @@ TEST(SnowfallTest, NewSnowStartsAboveTheScreenFastAndIsRebornSlow) {
     HeadlessRuntime rt;
     ASSERT_TRUE(rt.OpenFullScreen(1280, 720, "t"));
     ASSERT_TRUE(rt.CreateSprite(kSlotSnowflake, BlankImage(8, 8, 255, 255, 255), true));
-    for (int frame = 0; frame < 2000; ++frame) DrawSnowfall(flakes, rt, random, 1280, 720);
+    for (int frame = 0; frame < 2000; ++frame) {
+        AdvanceSnowfall(flakes, random, 1280, 720);
+        DrawSnowfall(flakes, rt);
+    }
     for (const Snowflake& f : flakes) {
         EXPECT_GE(f.speed, 1);
         EXPECT_LE(f.speed, 5);  // every flake has fallen out at least once by now
@@ -45,7 +48,8 @@ TEST(SnowfallTest, DrawsBeforeMovingAndRebornOnlyPastTheBottom) {
     ASSERT_TRUE(rt.OpenFullScreen(640, 360, "t"));
     ASSERT_TRUE(rt.CreateSprite(kSlotSnowflake, BlankImage(8, 8, 255, 255, 255), true));
 
-    DrawSnowfall(flakes, rt, random, 640, 360);
+    AdvanceSnowfall(flakes, random, 640, 360);
+    DrawSnowfall(flakes, rt);
     ASSERT_EQ(rt.draws.size(), 150u);
     EXPECT_EQ(rt.draws[0].y, 356);
     EXPECT_TRUE(rt.draws[0].blended);
@@ -56,7 +60,8 @@ TEST(SnowfallTest, DrawsBeforeMovingAndRebornOnlyPastTheBottom) {
     EXPECT_LE(flakes[1].speed, 5);
 
     rt.ClearDraws();
-    DrawSnowfall(flakes, rt, random, 640, 360);
+    AdvanceSnowfall(flakes, random, 640, 360);
+    DrawSnowfall(flakes, rt);
     EXPECT_EQ(rt.draws[0].y, 360);
     EXPECT_EQ(flakes[0].y, -32);
 }

@@ -1,0 +1,30 @@
+#include "ui/board_screen.h"
+
+#include "core/sprite_slot.h"
+
+namespace tk {
+
+void DrawBoard(const GameContext& ctx) {
+    Runtime& rt = ctx.rt;
+    const Board& board = ctx.board;
+    const int size = board.cardSize;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const CardSlot& cell = board.At(column, row);
+            if (cell.state == CardState::Removed) continue;
+            const bool fading = cell.state == CardState::Fading;
+            rt.SetSpriteDisplaySize(kSlotCardShadow, size, size);
+            rt.DrawSpriteBlended(kSlotCardShadow, cell.x + 3, cell.y + 3,
+                                 fading ? cell.shownAlpha / 2 : kHalfOpacity);
+            const int face = cell.state == CardState::FaceDown ? kSlotCardBack : cell.picture;
+            rt.SetSpriteDisplaySize(face, size, size);
+            rt.DrawSpriteBlended(face, cell.x, cell.y, fading ? cell.shownAlpha : kOpaque);
+        }
+    }
+}
+
+void BoardClick(GameContext& ctx, int x, int y) {
+    TurnCardAt(ctx.board, x, y);
+}
+
+}  // namespace tk
