@@ -1,0 +1,138 @@
+// The SDL runtime's shared state: what the window, drawing and sound parts of SdlRuntime
+// (sdl_runtime.cpp, sdl_window.cpp, sdl_draw.cpp, sdl_sound.cpp) all reach through s_.
+// Private to those files.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/sdl_runtime.h"
+#include "platform/software_blit.h"
+
+namespace tk {
+
+namespace sdl {
+
+struct Sprite {
+    Image pixels;  // kept for saving and for scaling
+    bool alpha = false;
+    SDL_Rect clip{};
+    int displayW = 0;
+    int displayH = 0;
+    // One colour all over (the dimming overlay): drawn as a filled rectangle, far cheaper.
+    bool uniform = false;
+    SDL_Color colour{};
+    // The clipped picture scaled once to its display size, so that drawing it never scales.
+    Image scaledPixels;
+
+    // On a GPU: textures of the picture and of the scaled picture.
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* scaled = nullptr;
+
+    // Without one: the picture prepared for the framebuffer at the last two (size, opacity)
+    // pairs it was drawn with, such as a card shadow at half and at a fading pair's opacity.
+    struct Prepared {
+        int width = 0;
+        int height = 0;
+        int opacity = -1;  // 256 for an opaque copy
+        BlitSource blit;
+    };
+    std::array<Prepared, 2> prepared;
+    int nextPrepared = 0;
+
+    void DropScaled() {
+        if (scaled) SDL_DestroyTexture(scaled);
+        scaled = nullptr;
+        scaledPixels = Image{};
+        for (Prepared& p : prepared) p = Prepared{};
+    }
+    void Destroy() {
+        DropScaled();
+        if (texture) SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+};
+
+}  // namespace sdl
+
+struct SdlRuntime::State {
+    bool video = false;
+    bool audio = false;
+    bool headlessVideo = false;  // SDL's dummy or offscreen driver: no focus to ask for
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    // On a GPU the back buffer is gone once presented, so frames are drawn here and copied to
+    // it: a window uncovered in the background can then be shown its last frame again. (The
+    // software renderer draws into the window's own image, which keeps the frame anyway.)
+    SDL_Texture* frame = nullptr;
+    bool fullScreen = false;
+    bool ownsWindowForScreen = false;  // the full screen's window goes with the screen
+    int screenW = 0;
+    int screenH = 0;
+    bool filtered = false;
+    // No GPU: sprites are drawn by our own code straight into the window's framebuffer.
+    bool direct = false;
+    PixelLayout layout;
+    bool drawnSinceFlip = false;
+    std::map<int, sdl::Sprite> sprites;
+
+    // Events that arrived while we pumped for another reason wait here for the event step.
+    std::deque<WindowEvent> pending;
+    bool minimized = false;
+    bool maximized = false;
+    int pointerX = -1;
+    int pointerY = -1;
+
+    std::set<ScanCode> pendingReleases;
+    std::set<ScanCode> released;
+    int mouseX = 0;
+    int mouseY = 0;
+    int moveX = 0;
+    int moveY = 0;
+    Uint32 buttons = 0;
+
+    Uint64 framePeriod = 0;  // performance-counter ticks per frame, 0 without a cap
+    Uint64 nextFrame = 0;
+
+    Mix_Music* music = nullptr;
+    std::vector<std::uint8_t> musicBytes;  // the stream reads from our own copy
+    SoundStatus musicStatus = SoundStatus::Stopped;
+
+    SDL_Cursor* cursor = nullptr;  // the game window's cursor, from the cursor file
+    void FreeCursor();
+
+    sdl::Sprite* Find(int slot) {
+        auto it = sprites.find(slot);
+        return it == sprites.end() ? nullptr : &it->second;
+    }
+
+    // Sprites and drawing (sdl_draw.cpp).
+    void DestroySprites();
+    void Draw(sdl::Sprite& sprite, int x, int y, bool blended, int opacity);
+    const Image& Shown(sdl::Sprite& sprite, int w, int h);
+    bool ScaledTexture(sdl::Sprite& sprite, int w, int h);
+    const BlitSource& Prepare(sdl::Sprite& sprite, int w, int h, int opacity);
+    bool WindowFramebuffer(Framebuffer& target);
+    void FillRect(const SDL_Rect& dst, SDL_Color colour, int alpha);
+
+    // Events, presenting and the renderer (sdl_window.cpp).
+    WindowEvent Translate(const SDL_Event& e);
+    void Pump();
+    void HoldFrameRate();
+    void Present();
+    void CreateFrameTexture(const SDL_RendererInfo& info);
+    bool CreateRenderer();
+
+    // The music (sdl_sound.cpp).
+    void CloseMusic();
+};
+
+}  // namespace tk
