@@ -49,7 +49,9 @@ std::string FormatSettings(const Settings& settings) {
     std::string out(kUtf8ByteOrderMark);
     out += "\r\n";
     out += std::string("; ") + kComment + "\r\n";
-    out += "[" + std::string(kGroupName) + "]\r\n";
+    out += '[';
+    out += kGroupName;
+    out += "]\r\n";
     out += "Language = " + settings.language + "\r\n";
     out += "Music = " + std::to_string(settings.music) + "\r\n";
     out += "GameScreen = " + std::to_string(settings.gameScreen) + "\r\n";
