@@ -1,11 +1,12 @@
 #include "content/game_screen.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
+#include <string_view>
 
 #include "app/build_info.h"
 #include "app/shutdown.h"
+#include "platform/text_codec.h"
 
 namespace tk {
 
@@ -37,17 +38,9 @@ void FallBackToBorderless(GameContext& ctx, const std::string& reason) {
     ctx.current.gameScreen = kBorderless;
 }
 
-int ReadNumber(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-        value = value * 10 + (text[i++] - '0');
-        if (value > INT_MAX) value = INT_MAX;  // a silly number stays a big one, never wraps
-    }
-    return static_cast<int>(negative ? -value : value);
+// Blanks before the number are allowed. A silly negative number stops at -INT_MAX.
+int ReadNumber(std::string_view text) {
+    return std::max(LeadingInt32(TrimBlanksLeft(text)), -INT_MAX);
 }
 
 }  // namespace

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <system_error>
 #include <unordered_map>
 
 #include "platform/files.h"
+#include "platform/key_value_file.h"
+#include "platform/text_codec.h"
 #include "platform/zip_reader.h"
 
 namespace tk {
@@ -20,95 +21,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view kHeaderGroup = "LANGUAGE FILE";
 constexpr std::string_view kExtension = "language";
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view TrimLeft(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size() && IsBlank(text[start])) ++start;
-    return text.substr(start);
-}
-
-std::string_view TrimRight(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0 && IsBlank(text[end - 1])) --end;
-    return text.substr(0, end);
-}
-
-void AppendUtf8(std::string& out, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
-constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
-
-// Length of the well-formed UTF-8 sequence at the start of `bytes`, or 0 when it is not one
-// (overlong forms, surrogates and code points past U+10FFFF included).
-std::size_t Utf8SequenceLength(std::string_view bytes) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
-    const std::uint8_t lead = byte(0);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    std::uint8_t low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length) return 0;
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    return length;
-}
-
-// Splits a decoded file into lines at CR, LF or CR LF.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
-
 void SetHeaderKey(LanguageHeader& header, std::string_view key, const std::string& value) {
     const struct {
         std::string_view key;
@@ -119,7 +31,7 @@ void SetHeaderKey(LanguageHeader& header, std::string_view key, const std::strin
         {"tLangFileLANGID", &LanguageHeader::langId}, {"tLangFileSOFTWARE", &LanguageHeader::software},
     };
     for (const auto& known : kHeaderKeys) {
-        if (EqualIgnoringCase(key, known.key)) {
+        if (EqualIgnoringAsciiCase(key, known.key)) {
             header.*known.field = value;
             return;
         }
@@ -128,27 +40,14 @@ void SetHeaderKey(LanguageHeader& header, std::string_view key, const std::strin
 
 // The whole file, or false when it cannot be read or is larger than a language file can be.
 bool ReadSmallFile(const fs::path& path, std::string& bytes) {
-    std::uint64_t size = 0;
-    std::FILE* file = OpenRegularFile(path.string(), &size);
-    if (file == nullptr) return false;
-    bool ok = size <= kLanguageFileCapacity;
-    std::string content;
-    if (ok) {
-        content.resize(static_cast<std::size_t>(size));
-        // A file that grew since it was opened is cut at that size; one that shrank is short.
-        ok = std::fread(content.data(), 1, content.size(), file) == content.size() && !std::ferror(file);
-    }
-    std::fclose(file);
-    if (!ok) return false;
-    bytes = std::move(content);
-    return true;
+    return ReadWholeFile(path.string(), kLanguageFileCapacity, bytes);
 }
 
 bool EndsWithLanguageExtension(const std::string& fileName) {
     constexpr std::size_t kLength = 1 + kExtension.size();
     return fileName.size() >= kLength && fileName[fileName.size() - kLength] == '.' &&
-           EqualIgnoringCase(std::string_view(fileName).substr(fileName.size() - kExtension.size()),
-                             kExtension);
+           EqualIgnoringAsciiCase(std::string_view(fileName).substr(fileName.size() - kExtension.size()),
+                                  kExtension);
 }
 
 // The regular files of a directory, sorted by name so that every run reads them in the same order.
@@ -239,7 +138,7 @@ bool ReadFromDirectory(const std::string& packPath, const std::string& code, std
     std::vector<std::string> names;
     if (!ListDirectoryFiles(packPath, names)) return false;
     for (const std::string& name : names)
-        if (EqualIgnoringCase(name, wanted)) return ReadSmallFile(fs::path(packPath) / name, bytes);
+        if (EqualIgnoringAsciiCase(name, wanted)) return ReadSmallFile(fs::path(packPath) / name, bytes);
     return false;
 }
 
@@ -259,48 +158,25 @@ std::string PackPath(const GameContext& ctx) {
 }  // namespace
 
 std::string DecodeLanguageText(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size() + bytes.size() / 8);
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.substr(0, kByteOrderMark.size()) != kByteOrderMark) {
-        for (const char c : bytes) AppendUtf8(text, static_cast<std::uint8_t>(c));
-        return text;
-    }
-    std::size_t i = kByteOrderMark.size();
-    while (i < bytes.size()) {
-        const std::size_t length = Utf8SequenceLength(bytes.substr(i));
-        if (length == 0) {
-            AppendUtf8(text, kReplacementCharacter);
-            ++i;
-        } else {
-            text.append(bytes.substr(i, length));
-            i += length;
-        }
-    }
-    return text;
+    return DecodeTextFile(bytes);
 }
 
 LanguageFile ReadLanguageFile(std::string_view bytes) {
     LanguageFile file;
-    const std::string text = DecodeLanguageText(bytes);
+    const KeyValueFile lines(bytes);
     bool inGroup = false;
     bool inHeader = false;
-    for (std::string_view line : SplitLines(text)) {
-        line = TrimLeft(line);
-        if (line.empty() || line[0] == ';') continue;
-        if (line[0] == '[') {
-            const std::string_view group = line.substr(1, line.find(']') - 1);
+    for (const KeyValueLine& line : lines.Lines()) {
+        if (line.isGroup) {
             inGroup = true;
-            inHeader = EqualIgnoringCase(group, kHeaderGroup);
+            inHeader = EqualIgnoringAsciiCase(line.name, kHeaderGroup);
             continue;
         }
-        const std::size_t equals = line.find('=');
         // Key lines before the first group belong to no group, and a line without "=" means nothing.
-        if (!inGroup || equals == std::string_view::npos) continue;
-        const std::string_view key = TrimRight(line.substr(0, equals));
-        std::string value(TrimRight(TrimLeft(line.substr(equals + 1))));
-        if (inHeader) SetHeaderKey(file.header, key, value);
-        file.texts.emplace_back(std::string(key), std::move(value));
+        if (!inGroup || !line.hasEquals) continue;
+        std::string value(TrimBlanksRight(line.value));
+        if (inHeader) SetHeaderKey(file.header, line.name, value);
+        file.texts.emplace_back(std::string(line.name), std::move(value));
     }
     return file;
 }

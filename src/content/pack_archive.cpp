@@ -10,6 +10,7 @@
 
 #include "content/block_codec.h"
 #include "platform/files.h"
+#include "platform/little_endian.h"
 
 namespace tk {
 
@@ -25,12 +26,6 @@ constexpr std::size_t kStoredChunk = std::size_t{1} << 20;
 
 std::size_t HeaderSize(PackLayout layout) {
     return layout == PackLayout::kOlder ? kHeaderSizeOlder : kHeaderSizeCurrent;
-}
-
-std::uint64_t ReadU64(const std::uint8_t* p) {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
 }
 
 // Ranges of the archive, read from its file or from the bytes it was opened from. Small reads are
@@ -152,9 +147,9 @@ bool WalkEntries(PackArchive& archive) {
     while (fileSize - pos >= headerSize) {
         if (!reader.Read(pos, header, headerSize)) return Fail(archive, PackError::kUnreadableFile);
         PackEntry entry;
-        entry.size = ReadU64(header);
-        entry.storedSize = ReadU64(header + 8);
-        const auto nameLength = static_cast<std::int16_t>(header[16] | (header[17] << 8));
+        entry.size = LoadLe64(header);
+        entry.storedSize = LoadLe64(header + 8);
+        const auto nameLength = static_cast<std::int16_t>(LoadLe16(header + 16));
         if (nameLength < 0) return Fail(archive, PackError::kDamagedArchive);
         pos += headerSize;
         if (fileSize - pos < static_cast<std::uint64_t>(nameLength)) break;

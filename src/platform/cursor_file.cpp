@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
+#include "platform/little_endian.h"
 #include "platform/png_codec.h"
 
 namespace tk {
@@ -19,16 +20,6 @@ constexpr std::uint32_t kMaxPaletteEntries = 256;
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 // Signature, then the IHDR chunk's length and type, then its width and height.
 constexpr std::size_t kPngHeaderBytes = 24;
-
-// Little-endian reads; every caller has checked that the bytes are there.
-std::uint16_t Get16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t Get32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 std::uint32_t GetBig32(const std::uint8_t* p) {
     return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
@@ -68,13 +59,13 @@ bool DecodePngImage(const std::uint8_t* data, std::size_t size, Image& out) {
 // mask) must be the directory's.
 bool DecodeDib(const std::uint8_t* data, std::size_t size, const Entry& entry, Image& out) {
     if (size < kInfoHeaderSize) return false;
-    const std::uint32_t headerSize = Get32(data);
+    const std::uint32_t headerSize = LoadLe32(data);
     if (headerSize < kInfoHeaderSize || headerSize > size) return false;
-    const auto width = static_cast<std::int32_t>(Get32(data + 4));
-    const auto fullHeight = static_cast<std::int32_t>(Get32(data + 8));
-    const std::uint16_t bitCount = Get16(data + 14);
-    const std::uint32_t compression = Get32(data + 16);
-    const std::uint32_t coloursUsed = Get32(data + 32);
+    const auto width = static_cast<std::int32_t>(LoadLe32(data + 4));
+    const auto fullHeight = static_cast<std::int32_t>(LoadLe32(data + 8));
+    const std::uint16_t bitCount = LoadLe16(data + 14);
+    const std::uint32_t compression = LoadLe32(data + 16);
+    const std::uint32_t coloursUsed = LoadLe32(data + 32);
     if (width != entry.width || fullHeight != 2 * entry.height) return false;
     if (compression != 0) return false;  // only plain rows
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return false;
@@ -172,8 +163,8 @@ bool Better(const Entry& a, const Entry& b) {
 bool DecodeCursorFile(const std::vector<std::uint8_t>& bytes, Image& picture, int& hotX, int& hotY) {
     if (bytes.size() < kDirectorySize) return false;
     const std::uint8_t* head = bytes.data();
-    if (Get16(head) != 0 || Get16(head + 2) != kCursorType) return false;
-    const std::size_t count = Get16(head + 4);
+    if (LoadLe16(head) != 0 || LoadLe16(head + 2) != kCursorType) return false;
+    const std::size_t count = LoadLe16(head + 4);
     const std::size_t directoryEnd = kDirectorySize + count * kEntrySize;
     if (count == 0 || directoryEnd > bytes.size()) return false;
 
@@ -184,10 +175,10 @@ bool DecodeCursorFile(const std::vector<std::uint8_t>& bytes, Image& picture, in
         Entry entry;
         entry.width = e[0] == 0 ? kMaxCursorSide : e[0];
         entry.height = e[1] == 0 ? kMaxCursorSide : e[1];
-        entry.hotX = Get16(e + 4);
-        entry.hotY = Get16(e + 6);
-        entry.size = Get32(e + 8);
-        entry.offset = Get32(e + 12);
+        entry.hotX = LoadLe16(e + 4);
+        entry.hotY = LoadLe16(e + 6);
+        entry.size = LoadLe32(e + 8);
+        entry.offset = LoadLe32(e + 12);
         // Every image must lie in the file after the directory, even the ones not chosen.
         if (entry.size == 0 || entry.offset < directoryEnd || entry.offset > bytes.size() ||
             entry.size > bytes.size() - entry.offset)

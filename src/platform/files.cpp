@@ -85,14 +85,29 @@ std::FILE* OpenRegularFile(const std::string& path, std::uint64_t* size) {
     return file;
 }
 
-bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
+bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                   WholeFileSource source) {
     bytes.clear();
-    // Not blocking, so a pipe standing where the file should be cannot hang us before the check below.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool streams = source == WholeFileSource::kRegularFileOrStream;
+    // Not blocking when only a regular file will do, so a pipe standing where the file should be
+    // cannot hang us before the check below. A stream is waited on, as its reader asked.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | (streams ? 0 : O_NONBLOCK));
     if (fd < 0) return false;
     struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-              static_cast<std::uint64_t>(info.st_size) <= maxBytes;
+    bool ok = ::fstat(fd, &info) == 0;
+    int why = errno;
+    if (ok && S_ISDIR(info.st_mode)) {
+        ok = false;
+        why = EISDIR;
+    } else if (ok && !S_ISREG(info.st_mode) && !streams) {
+        ok = false;
+        why = EINVAL;
+    } else if (ok && S_ISREG(info.st_mode) &&
+               (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes)) {
+        ok = false;
+        why = EFBIG;
+    }
+    if (ok && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
     // The size may change while we read: read to the end, but never keep more than the limit.
     char chunk[64 * 1024];
     while (ok) {
@@ -100,16 +115,21 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& b
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             ok = got == 0;
+            why = errno;
             break;
         }
         if (static_cast<std::size_t>(got) > maxBytes - bytes.size()) {
             ok = false;
+            why = EFBIG;
             break;
         }
         bytes.append(chunk, static_cast<std::size_t>(got));
     }
     ::close(fd);
-    if (!ok) bytes.clear();
+    if (!ok) {
+        bytes.clear();
+        errno = why;
+    }
     return ok;
 }
 

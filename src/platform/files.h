@@ -27,9 +27,16 @@ std::string EnvironmentValue(const std::string& name);
 // waited on; reads from the stream block as usual. nullptr on failure.
 std::FILE* OpenRegularFile(const std::string& path, std::uint64_t* size = nullptr);
 
-// Reads a whole regular file into bytes. False when it cannot be opened or read, is not a regular
-// file, or is larger than maxBytes; bytes is then left empty.
-bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes);
+// What ReadWholeFile accepts at the path. The game reads only regular files, so a pipe or a device
+// standing where its file should be is refused at once instead of being waited on; the tools also
+// take a pipe or a device (a shell's "<(...)", /dev/stdin) and read it to its end.
+enum class WholeFileSource { kRegularFile, kRegularFileOrStream };
+
+// Reads a whole file into bytes. False when it cannot be opened or read, is not what `source`
+// accepts (a directory never is), or is larger than maxBytes; bytes is then left empty and errno
+// says why.
+bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                   WholeFileSource source = WholeFileSource::kRegularFile);
 
 // Replaces the file at path with bytes: they go to a fresh file in the same directory, reach the
 // disk, and only then take the old file's name. On any failure the old file is left as it was, the

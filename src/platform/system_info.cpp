@@ -7,11 +7,15 @@
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/files.h"
+#include "platform/text_codec.h"
 
 namespace tk {
 
@@ -19,12 +23,11 @@ namespace {
 
 constexpr int kMaskBits = 32;
 
+// The kernel's report files say they are empty and are read to their end.
 std::string ReadWholeText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    ReadWholeFile(path, SIZE_MAX, text, WholeFileSource::kRegularFileOrStream);
+    return text;
 }
 
 // The first line of a small sysfs file, without its line end.
@@ -34,19 +37,6 @@ std::string FirstLine(const std::string& path) {
     if (!in || !std::getline(in, line)) return "";
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     return line;
-}
-
-void AppendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F; its five unused bytes pass through.

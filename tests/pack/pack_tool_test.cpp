@@ -181,8 +181,10 @@ TEST_F(PackToolTest, FailuresSayWhatFailed) {
     EXPECT_EQ(archive.entries[0].name, "a");
     const auto folder = std::filesystem::path(archive_.path()).parent_path();
     const std::string stem = std::filesystem::path(archive_.path()).filename().string() + ".partial";
+    const std::string replacement = std::filesystem::path(archive_.path()).filename().string() + ".tmp-";
     for (const auto& item : std::filesystem::directory_iterator(folder)) {
         EXPECT_NE(item.path().filename().string().rfind(stem, 0), 0u) << item.path();
+        EXPECT_NE(item.path().filename().string().rfind(replacement, 0), 0u) << item.path();
     }
 }
 

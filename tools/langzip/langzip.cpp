@@ -2,37 +2,23 @@
 //
 // Writes the zip archive OUTPUT holding each FILE at its top level under its own file name. The
 // entries are sorted by name and carry a fixed time stamp, so the pack only changes when a language
-// file does. The archive is written beside OUTPUT first and renamed over it when complete.
+// file does. The archive replaces OUTPUT only once it is completely written.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
+#include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/zip_reader.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool ReadWholeFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool WriteWholeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
-}
 
 }  // namespace
 
@@ -49,10 +35,12 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         tk::ZipInput input;
         input.name = fs::path(argv[i]).filename().string();
-        if (!ReadWholeFile(argv[i], input.data)) {
+        std::string bytes;
+        if (!tk::ReadWholeFile(argv[i], SIZE_MAX, bytes, tk::WholeFileSource::kRegularFileOrStream)) {
             std::fprintf(stderr, "tinselkin-langzip: cannot read %s\n", argv[i]);
             return 1;
         }
+        input.data.assign(bytes.begin(), bytes.end());
         inputs.push_back(std::move(input));
     }
     std::sort(inputs.begin(), inputs.end(),
@@ -68,12 +56,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tinselkin-langzip: the archive could not be written\n");
         return 1;
     }
-    fs::path temporary = output;
-    temporary += ".part";
-    std::error_code error;
-    if (!WriteWholeFile(temporary, zip) || (fs::rename(temporary, output, error), error)) {
+    const std::string_view bytes(reinterpret_cast<const char*>(zip.data()), zip.size());
+    if (!tk::ReplaceFileContents(output.string(), bytes)) {
         std::fprintf(stderr, "tinselkin-langzip: cannot write %s\n", output.string().c_str());
-        fs::remove(temporary, error);
         return 1;
     }
     return 0;

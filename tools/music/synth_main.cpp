@@ -6,12 +6,12 @@
 // loop it without a click or a gap.
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "ogg_vorbis_writer.h"
+#include "platform/files.h"
 #include "score.h"
 #include "synth.h"
 
@@ -22,15 +22,6 @@ constexpr int kChunkFrames = 4096;
 
 double ToDb(double level) {
     return level > 0.0 ? 20.0 * std::log10(level) : -300.0;
-}
-
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return static_cast<bool>(in) || in.eof();
 }
 
 // Writes to a neighbouring file first and renames it into place, so a stopped build never leaves a
@@ -68,7 +59,7 @@ int main(int argc, char** argv) {
     }
     const auto began = std::chrono::steady_clock::now();
     std::string text;
-    if (!ReadFile(argv[1], text)) {
+    if (!tk::ReadWholeFile(argv[1], SIZE_MAX, text, tk::WholeFileSource::kRegularFileOrStream)) {
         std::fprintf(stderr, "tinselkin-synth: cannot read %s\n", argv[1]);
         return 1;
     }

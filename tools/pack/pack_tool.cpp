@@ -6,15 +6,16 @@
 //   tinselkin-pack extract ARCHIVE NAME [-o FILE]            to standard output unless -o is given;
 //                                                            FILE is replaced only by a whole entry
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -46,22 +47,6 @@ int Failure(const std::string& message) {
 
 std::string Quoted(const std::string& s) {
     return "'" + s + "'";
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data, std::string& why) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        why = std::strerror(errno);
-        return false;
-    }
-    data.clear();
-    std::uint8_t chunk[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
-    const bool ok = std::ferror(file) == 0;
-    if (!ok) why = std::strerror(errno);
-    std::fclose(file);
-    return ok;
 }
 
 struct Input {
@@ -115,46 +100,28 @@ int Create(const std::vector<std::string>& args) {
     }
 
     // Written beside the archive and renamed over it, so a failed run leaves the old archive whole.
-    std::string tempPath = archivePath + ".partial-XXXXXX";
-    const int fd = mkstemp(tempPath.data());
-    if (fd < 0) return Failure("cannot write " + Quoted(archivePath) + ": " + std::strerror(errno));
-    std::FILE* out = fdopen(fd, "wb");
-    if (out == nullptr) {
-        close(fd);
-        std::remove(tempPath.c_str());
+    tk::FileReplacement replacement;
+    if (!replacement.Begin(archivePath))
         return Failure("cannot write " + Quoted(archivePath) + ": " + std::strerror(errno));
-    }
-    auto abandon = [&](const std::string& message) {
-        std::fclose(out);
-        std::remove(tempPath.c_str());
-        return Failure(message);
+    const auto write = [&](const std::vector<std::uint8_t>& bytes) {
+        return replacement.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     };
 
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const std::vector<std::uint8_t> signature = tk::PackSignature(layout);
-    bool written = std::fwrite(signature.data(), 1, signature.size(), out) == signature.size();
-    std::vector<std::uint8_t> data;
+    bool written = write(tk::PackSignature(layout));
+    std::string data;
     std::vector<std::uint8_t> entry;
     for (const Input& input : inputs) {
-        std::string why;
-        if (!ReadWholeFile(input.path, data, why))
-            return abandon("cannot read " + Quoted(input.path) + ": " + why);
-        if (!tk::EncodePackEntry(input.name, data.data(), data.size(), layout, entry, threads, level)) {
-            return abandon("entry name " + Quoted(input.name) + " is too long");
-        }
-        written = written && std::fwrite(entry.data(), 1, entry.size(), out) == entry.size();
+        // Inputs may be pipes as well as files, and as large as the disk allows.
+        if (!tk::ReadWholeFile(input.path, SIZE_MAX, data, tk::WholeFileSource::kRegularFileOrStream))
+            return Failure("cannot read " + Quoted(input.path) + ": " + std::strerror(errno));
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+        if (!tk::EncodePackEntry(input.name, bytes, data.size(), layout, entry, threads, level))
+            return Failure("entry name " + Quoted(input.name) + " is too long");
+        written = written && write(entry);
     }
-    written = std::fflush(out) == 0 && written;
-    if (!written) return abandon("cannot write " + Quoted(archivePath) + ": " + std::strerror(errno));
-    // mkstemp makes the file private; an archive is as readable as any file the user writes.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    if (std::fclose(out) != 0 || std::rename(tempPath.c_str(), archivePath.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        std::remove(tempPath.c_str());
-        return Failure("cannot write " + Quoted(archivePath) + ": " + why);
-    }
+    if (!written || !replacement.Commit())
+        return Failure("cannot write " + Quoted(archivePath) + ": " + std::strerror(errno));
     return 0;
 }
 
