@@ -130,7 +130,8 @@ int Create(const std::vector<std::string>& args) {
         return Failure(message);
     };
 
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // One encoder per compressing thread, kept from file to file with its tables.
+    std::vector<tk::BlockEncoder> encoders(std::max(1u, std::thread::hardware_concurrency()));
     const std::vector<std::uint8_t> signature = tk::PackSignature(layout);
     bool written = std::fwrite(signature.data(), 1, signature.size(), out) == signature.size();
     std::vector<std::uint8_t> data;
@@ -139,7 +140,7 @@ int Create(const std::vector<std::string>& args) {
         std::string why;
         if (!ReadWholeFile(input.path, data, why))
             return abandon("cannot read " + Quoted(input.path) + ": " + why);
-        if (!tk::EncodePackEntry(input.name, data.data(), data.size(), layout, entry, threads, level)) {
+        if (!tk::EncodePackEntry(input.name, data.data(), data.size(), layout, entry, encoders, level)) {
             return abandon("entry name " + Quoted(input.name) + " is too long");
         }
         written = written && std::fwrite(entry.data(), 1, entry.size(), out) == entry.size();
