@@ -353,7 +353,8 @@ bool EncodePackEntry(const std::string& name, const std::uint8_t* data, std::siz
 }
 
 bool EncodePackEntry(const std::string& name, const std::uint8_t* data, std::size_t size, PackLayout layout,
-                     std::vector<std::uint8_t>& out, std::span<BlockEncoder> encoders, CompressionLevel level) {
+                     std::vector<std::uint8_t>& out, std::span<BlockEncoder> encoders,
+                     CompressionLevel level) {
     out.clear();
     if (name.size() > static_cast<std::size_t>(INT16_MAX)) return false;
     std::vector<std::uint8_t> stream = EncodeBlockStream(data, size, encoders, kDefaultBlockSize, level);

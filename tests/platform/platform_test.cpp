@@ -114,7 +114,7 @@ TEST(ImageTest, BlendPixelRoundsToNearestAndLaysAlphaOver) {
         std::array<std::uint8_t, 4> expected;
     };
     const Case cases[] = {
-        {{10, 20, 30, 40}, 200, 100, 50, 0, {10, 20, 30, 40}},      // nothing laid
+        {{10, 20, 30, 40}, 200, 100, 50, 0, {10, 20, 30, 40}},       // nothing laid
         {{10, 20, 30, 40}, 200, 100, 50, 255, {200, 100, 50, 255}},  // replaced
         {{0, 0, 0, 255}, 1, 255, 2, 128, {1, 128, 1, 255}},
         {{100, 100, 100, 100}, 200, 0, 255, 100, {139, 61, 161, 161}},
