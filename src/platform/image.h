@@ -62,8 +62,8 @@ void KeyOutPureBlack(Image& image);
 
 // Lays a colour over one RGBA pixel by `alpha` (0-255): each channel moves toward the colour by
 // alpha / 255, rounded to nearest, and the pixel's alpha becomes the colour's laid over its own,
-// so an opaque pixel stays opaque and alpha 0 leaves the pixel as it was. Every picture drawn
-// into another goes through here, so text, labels and the test screen mix alike.
+// so an opaque pixel stays opaque and alpha 0 leaves the pixel as it was. Text, the pictures in
+// the labels and the headless screen all mix through here, so they round alike.
 inline void BlendPixel(std::uint8_t* pixel, int r, int g, int b, int alpha) {
     const int keep = 255 - alpha;
     pixel[0] = static_cast<std::uint8_t>((r * alpha + pixel[0] * keep + 127) / 255);
