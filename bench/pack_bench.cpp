@@ -125,12 +125,13 @@ void BM_CompressCorpus(benchmark::State& state) {
     const tk::CompressionLevel level = state.range(1) == 1 ? tk::CompressionLevel::kBest : tk::CompressionLevel::kFast;
     std::size_t input = 0;
     std::size_t stored = 0;
+    std::vector<tk::BlockEncoder> encoders(static_cast<std::size_t>(threads));  // kept, as the tool does
     for (auto _ : state) {
         input = 0;
         stored = 0;
         for (const CorpusFile& f : Corpus()) {
             const std::vector<std::uint8_t> stream =
-                tk::EncodeBlockStream(f.data.data(), f.data.size(), tk::kDefaultBlockSize, threads, level);
+                tk::EncodeBlockStream(f.data.data(), f.data.size(), encoders, tk::kDefaultBlockSize, level);
             input += f.data.size();
             stored += std::min(stream.size(), f.data.size());
         }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace tk {
@@ -411,15 +412,21 @@ std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, 
 
 std::vector<std::uint8_t> EncodeBlockStream(const std::uint8_t* data, std::size_t size, std::size_t blockSize,
                                             int threads, CompressionLevel level) {
+    std::vector<BlockEncoder> encoders(static_cast<std::size_t>(std::max(threads, 1)));
+    return EncodeBlockStream(data, size, encoders, blockSize, level);
+}
+
+std::vector<std::uint8_t> EncodeBlockStream(const std::uint8_t* data, std::size_t size,
+                                            std::span<BlockEncoder> encoders, std::size_t blockSize,
+                                            CompressionLevel level) {
+    if (encoders.empty()) return EncodeBlockStream(data, size, blockSize, 1, level);
     std::vector<std::uint8_t> out(kBlockStreamHeaderSize);
     WriteBlockStreamHeader({size, blockSize}, out.data());
     const std::size_t blockCount = blockSize == 0 ? 0 : (size + blockSize - 1) / blockSize;
     // Blocks are independent, so each worker takes the next block not yet taken.
     std::vector<std::vector<std::uint8_t>> blocks(blockCount);
     std::atomic<std::size_t> nextBlock{0};
-    auto work = [&]() {
-        // Packing many files on one thread keeps its tables rather than touch fresh pages for each.
-        static thread_local BlockEncoder encoder;
+    auto work = [&](BlockEncoder& encoder) {
         for (std::size_t i = nextBlock++; i < blockCount; i = nextBlock++) {
             const std::size_t done = i * blockSize;
             const std::size_t share = std::min(blockSize, size - done);
@@ -427,10 +434,10 @@ std::vector<std::uint8_t> EncodeBlockStream(const std::uint8_t* data, std::size_
             blocks[i].resize(encoder.EncodeBlock(data + done, share, blocks[i].data(), level));
         }
     };
-    const std::size_t workers = std::min<std::size_t>(blockCount, std::max(threads, 1));
+    const std::size_t workers = std::min(blockCount, encoders.size());
     std::vector<std::thread> pool;
-    for (std::size_t i = 1; i < workers; ++i) pool.emplace_back(work);
-    work();
+    for (std::size_t i = 1; i < workers; ++i) pool.emplace_back(work, std::ref(encoders[i]));
+    work(encoders[0]);
     for (std::thread& worker : pool) worker.join();
     for (const std::vector<std::uint8_t>& block : blocks) out.insert(out.end(), block.begin(), block.end());
     return out;

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace tk {
@@ -51,7 +52,9 @@ bool DecodeBlockStream(const std::uint8_t* in, std::size_t inSize, std::uint8_t*
 // hundred times further and gives about 1% less output, for archives made once and read often.
 enum class CompressionLevel { kFast, kBest };
 
-// The encoder keeps its working tables between blocks; one per thread.
+// The encoder keeps its working tables between blocks and between streams: whoever compresses
+// many files keeps one per compressing thread, rather than touch fresh pages for each file. One
+// thread uses an encoder at a time.
 class BlockEncoder {
 public:
     BlockEncoder();
@@ -71,7 +74,13 @@ private:
 };
 
 // A whole stream, header included, in blocks of `blockSize` bytes (1 to kMaxBlockSize), coded
-// by up to `threads` threads at once; the result is the same for any number of threads.
+// by up to one thread per encoder at once, the calling thread with the first; the result is the
+// same for any number of encoders (none is taken as one made for this stream).
+std::vector<std::uint8_t> EncodeBlockStream(const std::uint8_t* data, std::size_t size,
+                                            std::span<BlockEncoder> encoders,
+                                            std::size_t blockSize = kDefaultBlockSize,
+                                            CompressionLevel level = CompressionLevel::kFast);
+// The same with `threads` encoders made for this stream only, for a caller with one file.
 std::vector<std::uint8_t> EncodeBlockStream(const std::uint8_t* data, std::size_t size,
                                             std::size_t blockSize = kDefaultBlockSize, int threads = 1,
                                             CompressionLevel level = CompressionLevel::kFast);

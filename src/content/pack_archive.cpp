@@ -343,9 +343,16 @@ std::vector<std::uint8_t> PackSignature(PackLayout layout) {
 
 bool EncodePackEntry(const std::string& name, const std::uint8_t* data, std::size_t size, PackLayout layout,
                      std::vector<std::uint8_t>& out, int threads, CompressionLevel level) {
+    std::vector<BlockEncoder> encoders(static_cast<std::size_t>(std::max(threads, 1)));
+    return EncodePackEntry(name, data, size, layout, out, encoders, level);
+}
+
+bool EncodePackEntry(const std::string& name, const std::uint8_t* data, std::size_t size, PackLayout layout,
+                     std::vector<std::uint8_t>& out, std::span<BlockEncoder> encoders,
+                     CompressionLevel level) {
     out.clear();
     if (name.size() > static_cast<std::size_t>(INT16_MAX)) return false;
-    std::vector<std::uint8_t> stream = EncodeBlockStream(data, size, kDefaultBlockSize, threads, level);
+    std::vector<std::uint8_t> stream = EncodeBlockStream(data, size, encoders, kDefaultBlockSize, level);
     const bool compressed = stream.size() < size;
     const std::uint64_t stored = compressed ? stream.size() : size;
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,13 @@ const char* PackErrorText(PackError error);
 
 // Writing, for the pack tool: the four signature bytes of a layout, and one entry as the archive
 // stores it (header, name, data), its data compressed when the block stream is smaller than the
-// content and as is otherwise, with up to `threads` threads compressing at `level`. False when
-// the name is too long for the header.
+// content and as is otherwise, with a thread per encoder compressing at `level`. False when
+// the name is too long for the header. The pack tool keeps its encoders from entry to entry; the
+// form with `threads` makes that many for this entry only.
 std::vector<std::uint8_t> PackSignature(PackLayout layout);
+bool EncodePackEntry(const std::string& name, const std::uint8_t* data, std::size_t size, PackLayout layout,
+                     std::vector<std::uint8_t>& out, std::span<BlockEncoder> encoders,
+                     CompressionLevel level = CompressionLevel::kFast);
 bool EncodePackEntry(const std::string& name, const std::uint8_t* data, std::size_t size, PackLayout layout,
                      std::vector<std::uint8_t>& out, int threads = 1,
                      CompressionLevel level = CompressionLevel::kFast);

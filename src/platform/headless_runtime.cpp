@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/cursor_file.h"
+#include "platform/image.h"
 #include "platform/png_codec.h"
 
 namespace tk {
@@ -137,9 +138,8 @@ void HeadlessRuntime::Draw(int slot, int x, int y, bool blended, int opacity) {
                 &sprite->pixels.rgba[(static_cast<std::size_t>(srcY) * sprite->pixels.width + srcX) * 4];
             std::uint8_t* dst =
                 &screen_.rgba[(static_cast<std::size_t>(y + row) * screen_.width + x + col) * 4];
-            const int a = useAlpha ? src[3] * opacity / 255 : 255;
-            for (int c = 0; c < 3; ++c) dst[c] = static_cast<std::uint8_t>((src[c] * a + dst[c] * (255 - a) + 127) / 255);
-            dst[3] = 255;
+            // The screen starts opaque and a blend keeps it so.
+            BlendPixel(dst, src[0], src[1], src[2], useAlpha ? src[3] * opacity / 255 : 255);
         }
     }
 }

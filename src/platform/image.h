@@ -60,4 +60,16 @@ Image CropImage(const Image& source, int x, int y, int width, int height);
 // Sprites without alpha show pure black as see-through and everything else fully opaque.
 void KeyOutPureBlack(Image& image);
 
+// Lays a colour over one RGBA pixel by `alpha` (0-255): each channel moves toward the colour by
+// alpha / 255, rounded to nearest, and the pixel's alpha becomes the colour's laid over its own,
+// so an opaque pixel stays opaque and alpha 0 leaves the pixel as it was. Text, the pictures in
+// the labels and the headless screen all mix through here, so they round alike.
+inline void BlendPixel(std::uint8_t* pixel, int r, int g, int b, int alpha) {
+    const int keep = 255 - alpha;
+    pixel[0] = static_cast<std::uint8_t>((r * alpha + pixel[0] * keep + 127) / 255);
+    pixel[1] = static_cast<std::uint8_t>((g * alpha + pixel[1] * keep + 127) / 255);
+    pixel[2] = static_cast<std::uint8_t>((b * alpha + pixel[2] * keep + 127) / 255);
+    pixel[3] = static_cast<std::uint8_t>(alpha + (pixel[3] * keep + 127) / 255);
+}
+
 }  // namespace tk

@@ -153,11 +153,7 @@ void Composite(Image& canvas, SDL_Surface* text, int x, int y, ClipBox box) {
                 SDL_GetRGBA(pixel, format, &r, &g, &b, &a);
             }
             if (a == 0) continue;
-            const int keep = 255 - a;
-            target[0] = static_cast<std::uint8_t>((r * a + target[0] * keep + 127) / 255);
-            target[1] = static_cast<std::uint8_t>((g * a + target[1] * keep + 127) / 255);
-            target[2] = static_cast<std::uint8_t>((b * a + target[2] * keep + 127) / 255);
-            target[3] = static_cast<std::uint8_t>(a + (target[3] * keep + 127) / 255);
+            BlendPixel(target, r, g, b, a);
         }
     }
     if (SDL_MUSTLOCK(text)) SDL_UnlockSurface(text);

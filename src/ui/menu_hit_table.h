@@ -1,4 +1,4 @@
-// The clickable items of the menu screens: 17 fixed entries, each the sprite it shows and the
+// The clickable items of the menu screens: a fixed entry for each, the sprite it shows and the
 // screen rectangle it answers to (the height is given by each test).
 #pragma once
 
@@ -13,9 +13,6 @@ struct MenuHitEntry {
     std::int32_t y = 0;
     std::int32_t width = 0;
 };
-
-constexpr int kMenuHitEntries = 17;
-using MenuHitTable = std::array<MenuHitEntry, kMenuHitEntries>;
 
 // Entry indices, fixed: this is how the menus address their items.
 enum MenuHit : int {
@@ -36,7 +33,10 @@ enum MenuHit : int {
     kHitScreenModeNext = 14,
     kHitSettingsOk = 15,
     kHitSettingsCancel = 16,
+    kMenuHitEntries,  // stays last: the table has room for every entry above
 };
+
+using MenuHitTable = std::array<MenuHitEntry, kMenuHitEntries>;
 
 // Open rectangles: a point on the left or top edge, or at x + width, misses.
 inline bool HitsEntry(const MenuHitTable& table, int index, int x, int y, int height) {

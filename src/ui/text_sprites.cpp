@@ -73,10 +73,7 @@ void DrawPicture(Image& canvas, const Image& picture, int x, int y) {
                 &picture.rgba[(static_cast<std::size_t>(row) * picture.width + col) * 4];
             std::uint8_t* dst =
                 &canvas.rgba[(static_cast<std::size_t>(y + row) * canvas.width + x + col) * 4];
-            const int a = src[3], keep = 255 - a;
-            for (int c = 0; c < 3; ++c)
-                dst[c] = static_cast<std::uint8_t>((src[c] * a + dst[c] * keep + 127) / 255);
-            dst[3] = static_cast<std::uint8_t>(a + (dst[3] * keep + 127) / 255);
+            BlendPixel(dst, src[0], src[1], src[2], src[3]);
         }
     }
 }

@@ -270,6 +270,38 @@ TEST(BlockEncoder, ThreadsDoNotChangeTheStream) {
               EncodeBlockStream(data.data(), data.size(), kDefaultBlockSize, 3));
 }
 
+// The pack tool keeps its encoders from file to file: what one file leaves in the tables (larger
+// or smaller, other level) must not change the next file's stream.
+TEST(BlockEncoder, KeptEncodersGiveTheStreamsFreshOnesGive) {
+    struct Step {
+        Bytes data;
+        std::size_t blockSize;
+        CompressionLevel level;
+    };
+    const Step steps[] = {
+        {Random(2 * kDefaultBlockSize + 5, 6, 6), kDefaultBlockSize, CompressionLevel::kFast},
+        {Random(3000, 7, 3), 1000, CompressionLevel::kFast},
+        {Random(kDefaultBlockSize + 9, 8, 40), kDefaultBlockSize, CompressionLevel::kBest},
+        {Bytes(70000, 0), 4096, CompressionLevel::kFast},
+        {Random(2 * kDefaultBlockSize + 5, 9, 5), kDefaultBlockSize, CompressionLevel::kFast},
+    };
+    std::vector<BlockEncoder> kept(2);
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        const Bytes fresh = EncodeBlockStream(s.data.data(), s.data.size(), s.blockSize, 1, s.level);
+        EXPECT_EQ(EncodeBlockStream(s.data.data(), s.data.size(), kept, s.blockSize, s.level), fresh)
+            << "step " << i;
+        EXPECT_EQ(
+            EncodeBlockStream(s.data.data(), s.data.size(), std::span(kept).first(1), s.blockSize, s.level),
+            fresh)
+            << "step " << i << " on one encoder";
+    }
+    // No encoders at all: one is made for the stream.
+    const Bytes data = Random(5000, 10, 4);
+    EXPECT_EQ(EncodeBlockStream(data.data(), data.size(), std::span<BlockEncoder>(), 1000),
+              EncodeBlockStream(data.data(), data.size(), 1000));
+}
+
 TEST(BlockEncoder, RoundTripsRealFiles) {
     for (const std::string& path : test::RealDataFiles()) {
         Bytes data;

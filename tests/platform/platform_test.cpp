@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,34 @@ TEST(ImageTest, PureBlackOnlyBecomesTransparent) {
     EXPECT_EQ(picture.rgba[3], 0);
     EXPECT_EQ(picture.rgba[7], 255);
     EXPECT_EQ(picture.rgba[11], 255);
+}
+
+// The one blend every picture is laid with: channels round to nearest (60.78 becomes 61, 0.5 of
+// a step becomes 1), and the alpha is the colour's over the pixel's.
+TEST(ImageTest, BlendPixelRoundsToNearestAndLaysAlphaOver) {
+    struct Case {
+        std::array<std::uint8_t, 4> pixel;
+        int r, g, b, alpha;
+        std::array<std::uint8_t, 4> expected;
+    };
+    const Case cases[] = {
+        {{10, 20, 30, 40}, 200, 100, 50, 0, {10, 20, 30, 40}},       // nothing laid
+        {{10, 20, 30, 40}, 200, 100, 50, 255, {200, 100, 50, 255}},  // replaced
+        {{0, 0, 0, 255}, 1, 255, 2, 128, {1, 128, 1, 255}},
+        {{100, 100, 100, 100}, 200, 0, 255, 100, {139, 61, 161, 161}},
+        {{0, 0, 0, 0}, 90, 60, 30, 64, {23, 15, 8, 64}},  // over a clear pixel
+    };
+    for (const Case& c : cases) {
+        std::array<std::uint8_t, 4> pixel = c.pixel;
+        BlendPixel(pixel.data(), c.r, c.g, c.b, c.alpha);
+        EXPECT_EQ(pixel, c.expected) << "alpha " << c.alpha;
+    }
+    // The test screen relies on this: whatever is laid over an opaque pixel leaves it opaque.
+    for (int alpha = 0; alpha <= 255; ++alpha) {
+        std::array<std::uint8_t, 4> pixel = {7, 8, 9, 255};
+        BlendPixel(pixel.data(), 250, 3, 128, alpha);
+        EXPECT_EQ(pixel[3], 255) << "alpha " << alpha;
+    }
 }
 
 using Bytes = std::vector<std::uint8_t>;

@@ -107,7 +107,8 @@ int Create(const std::vector<std::string>& args) {
         return replacement.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     };
 
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // One encoder per compressing thread, kept from file to file with its tables.
+    std::vector<tk::BlockEncoder> encoders(std::max(1u, std::thread::hardware_concurrency()));
     bool written = write(tk::PackSignature(layout));
     std::string data;
     std::vector<std::uint8_t> entry;
@@ -116,7 +117,7 @@ int Create(const std::vector<std::string>& args) {
         if (!tk::ReadWholeFile(input.path, SIZE_MAX, data, tk::WholeFileSource::kRegularFileOrStream))
             return Failure("cannot read " + Quoted(input.path) + ": " + std::strerror(errno));
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
-        if (!tk::EncodePackEntry(input.name, bytes, data.size(), layout, entry, threads, level))
+        if (!tk::EncodePackEntry(input.name, bytes, data.size(), layout, entry, encoders, level))
             return Failure("entry name " + Quoted(input.name) + " is too long");
         written = written && write(entry);
     }
