@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include "app/build_info.h"
 #include "app/directories.h"
 #include "app/preferences.h"
 #include "app/shutdown.h"
@@ -8,6 +7,7 @@
 #include "content/asset_loading.h"
 #include "content/game_screen.h"
 #include "content/language_pack.h"
+#include "core/build_info.h"
 #include "core/frame_loop.h"
 #include "core/frame_render.h"
 #include "platform/system_paths.h"
@@ -18,19 +18,13 @@ namespace tk {
 namespace {
 
 bool StartSubsystems(GameContext& ctx) {
-    static const struct {
-        Subsystem subsystem;
-        const char* label;
-    } kOrder[] = {{Subsystem::Sprite, "InitSprite:"},
-                  {Subsystem::Keyboard, "InitKeyboard:"},
-                  {Subsystem::Mouse, "InitMouse:"},
-                  {Subsystem::Sound, "InitSound:"}};
-    for (const auto& step : kOrder) {
-        if (!ctx.rt.InitSubsystem(step.subsystem)) {
-            FatalSubsystemError(ctx, step.subsystem);
+    for (const Subsystem subsystem :
+         {Subsystem::Sprite, Subsystem::Keyboard, Subsystem::Mouse, Subsystem::Sound}) {
+        if (!ctx.rt.InitSubsystem(subsystem)) {
+            FatalSubsystemError(ctx, subsystem);
             return false;
         }
-        LogOutcome(ctx.log, step.label, true);
+        LogOutcome(ctx.log, SubsystemLabel(subsystem), true);
     }
     return true;
 }

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <climits>
 
-#include "app/build_info.h"
 #include "app/shutdown.h"
+#include "core/build_info.h"
 
 namespace tk {
 

@@ -9,15 +9,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/diagnostic_log.h"
 #include "core/card_board.h"
 #include "core/game_state.h"
+#include "core/menu_hit_table.h"
 #include "core/settings.h"
 #include "core/snowfall.h"
-#include "ui/menu_hit_table.h"
+#include "platform/diagnostic_log.h"
 #include "platform/random.h"
-#include "platform/text_render.h"
 #include "platform/runtime.h"
+#include "platform/text_render.h"
 
 namespace tk {
 
