@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/directories.h"
+#include "app/frame_loop.h"
 #include "app/preferences.h"
 #include "app/shutdown.h"
 #include "app/startup_log.h"
@@ -8,9 +9,8 @@
 #include "content/game_screen.h"
 #include "content/language_pack.h"
 #include "core/build_info.h"
-#include "core/frame_loop.h"
-#include "core/frame_render.h"
 #include "platform/system_paths.h"
+#include "ui/screen_layout.h"
 #include "ui/text_sprites.h"
 
 namespace tk {

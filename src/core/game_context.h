@@ -58,4 +58,15 @@ inline std::string Text(const GameContext& ctx, const std::string& key) {
     return it == ctx.texts.end() ? std::string() : it->second;
 }
 
+// Window and borderless modes read the window's events; full screen polls the mouse.
+inline bool InWindowMode(const GameContext& ctx) {
+    return ctx.current.gameScreen == kWindowed || ctx.current.gameScreen == kBorderless;
+}
+
+// After a click that did something: full screen sees a held button in every frame, so a short
+// wait there keeps one press one click.
+inline void WaitInFullScreen(GameContext& ctx) {
+    if (!InWindowMode(ctx)) ctx.rt.Sleep(kHeldClickSleepMs);
+}
+
 }  // namespace tk

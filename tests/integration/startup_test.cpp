@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/frame_loop.h"
+#include "app/frame_loop.h"
 #include "core/sprite_slot.h"
 #include "integration_support.h"
 #include "platform/diagnostic_log.h"

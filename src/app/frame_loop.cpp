@@ -1,7 +1,7 @@
-#include "core/frame_loop.h"
+#include "app/frame_loop.h"
 
+#include "app/frame_render.h"
 #include "app/shutdown.h"
-#include "core/frame_render.h"
 #include "core/sprite_slot.h"
 #include "ui/board_screen.h"
 #include "ui/credits.h"
