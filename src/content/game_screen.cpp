@@ -4,7 +4,6 @@
 #include <cctype>
 #include <climits>
 
-#include "app/shutdown.h"
 #include "core/build_info.h"
 
 namespace tk {
@@ -170,7 +169,7 @@ bool OpenGameScreen(GameContext& ctx) {
     return true;
 }
 
-Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& screenMode) {
+Reopen TryReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& screenMode) {
     Settings& current = ctx.current;
     const bool needed = gameScreen != current.gameScreen ||
                         (gameScreen == kWindowed && current.gameScreen == kWindowed && screenMode != current.screenMode);
@@ -181,11 +180,7 @@ Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& scr
     current.screenMode = screenMode;
     MendScreenSettings(ctx);
     SettleScreenSize(ctx);
-    if (!OpenGameScreen(ctx) && !OpenDefaultScreenInstead(ctx)) {
-        FatalScreenError(ctx);
-        return Reopen::Failed;
-    }
-    return Reopen::Reopened;
+    return OpenGameScreen(ctx) || OpenDefaultScreenInstead(ctx) ? Reopen::Reopened : Reopen::Failed;
 }
 
 }  // namespace tk
