@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_loop.h"
 #include "content/game_screen.h"
-#include "core/frame_loop.h"
 #include "core/game_context.h"
 #include "core/sprite_slot.h"
 #include "platform/image.h"

@@ -6,13 +6,14 @@
 
 #include <cstdint>
 
+#include "app/frame_render.h"
 #include "core/card_board.h"
-#include "core/frame_render.h"
 #include "core/game_context.h"
 #include "core/snowfall.h"
 #include "core/sprite_slot.h"
 #include "platform/image.h"
 #include "platform/sdl_runtime.h"
+#include "ui/screen_layout.h"
 
 namespace {
 

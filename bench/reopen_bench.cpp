@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/apply_settings.h"
 #include "app/startup.h"
 #include "core/game_context.h"
 #include "platform/sdl_runtime.h"
-#include "ui/settings_screen.h"
 
 namespace {
 

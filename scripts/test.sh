@@ -14,6 +14,19 @@ if grep -rlE '#include *[<"](SDL|png\.h|jpeglib|archive\.h|fontconfig|vorbis)' s
   exit 1
 fi
 
+# Each folder includes only the folders below it: platform < core < content < ui < app.
+layers=(platform core content ui app)
+upward=0
+for i in "${!layers[@]}"; do
+  for higher in "${layers[@]:i+1}"; do
+    if grep -rnE "#include *\"$higher/" "src/${layers[i]}" --include='*.h' --include='*.cpp'; then upward=1; fi
+  done
+done
+if [ "$upward" -ne 0 ]; then
+  echo "These includes reach up to a higher folder." >&2
+  exit 1
+fi
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTINSELKIN_TESTS=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure

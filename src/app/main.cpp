@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_loop.h"
 #include "app/startup.h"
-#include "core/frame_loop.h"
 #include "platform/sdl_runtime.h"
 
 int main(int argc, char** argv) {

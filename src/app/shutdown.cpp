@@ -10,11 +10,20 @@ std::string TextOr(const GameContext& ctx, const std::string& key, const std::st
     return text.empty() ? fallback : text;
 }
 
+const char* SubsystemName(Subsystem subsystem) {
+    static const char* const kNames[] = {"Sprite", "Keyboard", "Mouse", "Sound"};
+    return kNames[static_cast<int>(subsystem)];
+}
+
 std::string Caption(const GameContext& ctx) {
     return "Tinselkin::" + TextOr(ctx, "tErrorERROR", "Error");
 }
 
 }  // namespace
+
+std::string SubsystemLabel(Subsystem subsystem) {
+    return std::string("Init") + SubsystemName(subsystem) + ":";
+}
 
 void ReleaseRuntime(GameContext& ctx) {
     ctx.rt.Release();
@@ -22,13 +31,11 @@ void ReleaseRuntime(GameContext& ctx) {
 }
 
 void FatalSubsystemError(GameContext& ctx, Subsystem subsystem) {
-    static const char* const kNames[] = {"Sprite", "Keyboard", "Mouse", "Sound"};
-    static const char* const kLabels[] = {"InitSprite:", "InitKeyboard:", "InitMouse:", "InitSound:"};
-    const int index = static_cast<int>(subsystem);
-    LogOutcome(ctx.log, kLabels[index], false);
-    ctx.rt.ShowMessageBox(Caption(ctx),
-                          TextOr(ctx, "tErrorSUBSYSTEM", "A part of this computer the game needs could not be started.") +
-                              "  : " + kNames[index]);
+    LogOutcome(ctx.log, SubsystemLabel(subsystem), false);
+    ctx.rt.ShowMessageBox(
+        Caption(ctx),
+        TextOr(ctx, "tErrorSUBSYSTEM", "A part of this computer the game needs could not be started.") +
+            "  : " + SubsystemName(subsystem));
     ctx.loop.fatalStop = true;
     ReleaseRuntime(ctx);
 }

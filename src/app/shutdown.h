@@ -11,6 +11,9 @@ namespace tk {
 // on disk. Safe when the screen or the window never opened.
 void ReleaseRuntime(GameContext& ctx);
 
+// The log's label for starting a subsystem, as "InitSound:".
+std::string SubsystemLabel(Subsystem subsystem);
+
 // The stops for a part of the machine the game cannot run without. Each shows its message
 // (in the current language where it has one), releases the runtime, and leaves the process to
 // end with exit code 0. The preferences are not saved.

@@ -1,18 +1,13 @@
 #include "app/startup_log.h"
 
-#include "app/build_info.h"
 #include "app/directories.h"
+#include "core/build_info.h"
 #include "platform/date_time.h"
 #include "platform/system_info.h"
 
 namespace tk {
 
 namespace {
-
-void LogSection(DiagnosticLog& log, const char* heading) {
-    WriteLogLine(log, "");
-    WriteLogLine(log, heading);
-}
 
 // The name of a game screen kind, or "" for a value no screen has.
 const char* GameScreenName(int gameScreen) {

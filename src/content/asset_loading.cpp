@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/shutdown.h"
 #include "content/pack_archive.h"
 #include "core/sprite_slot.h"
 #include "platform/jpeg_codec.h"
@@ -59,25 +58,17 @@ std::string Label(const std::string& name) {
     return "Load asset (" + name + "):";
 }
 
-// Extracts and places one asset; false after the fatal stop.
+// Extracts and places one asset; false when it cannot be had.
 bool LoadAsset(GameContext& ctx, PackArchive& archive, const Asset& asset) {
     Runtime& rt = ctx.rt;
     std::vector<std::uint8_t> bytes;
-    if (!ExtractPackEntry(archive, asset.name, asset.buffer, bytes)) {
-        ClosePackArchive(archive);
-        FatalAssetError(ctx, asset.name);
-        return false;
-    }
+    if (!ExtractPackEntry(archive, asset.name, asset.buffer, bytes)) return false;
     Image picture =
         DecodePicture(bytes, asset.kind == AssetKind::ScreenSized ? PictureLimits{} : kSmallPictureLimits);
     bytes = {};
     switch (asset.kind) {
         case AssetKind::ScreenSized:
-            if (picture.Empty()) {
-                ClosePackArchive(archive);
-                FatalAssetError(ctx, asset.name);
-                return false;
-            }
+            if (picture.Empty()) return false;
             rt.CreateSprite(asset.slot, FitToScreen(picture, ctx.screenWidth, ctx.screenHeight), false);
             break;
         case AssetKind::WithAlpha:
@@ -94,41 +85,36 @@ bool LoadAsset(GameContext& ctx, PackArchive& archive, const Asset& asset) {
 
 }  // namespace
 
-bool LoadMusic(GameContext& ctx) {
+AssetFailure TryLoadMusic(GameContext& ctx) {
     const char* name = "music.ogg";
     PackArchive archive;
-    if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) {
-        FatalAssetError(ctx, name);
-        return false;
-    }
+    if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) return name;
     std::vector<std::uint8_t> bytes;
     const bool loaded = ExtractPackEntry(archive, name, kMusicBuffer, bytes) && ctx.rt.LoadSound(kMusicSound, bytes);
     ClosePackArchive(archive);
-    if (!loaded) {
-        FatalAssetError(ctx, name);
-        return false;
-    }
+    if (!loaded) return name;
     LogOutcome(ctx.log, Label(name), true);
-    return true;
+    return std::nullopt;
 }
 
-bool LoadPictures(GameContext& ctx) {
+AssetFailure TryLoadPictures(GameContext& ctx) {
     PackArchive archive;
-    if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) {
-        FatalAssetError(ctx, "");
-        return false;
-    }
+    if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) return "";
+    const auto failed = [&archive](const char* name) {
+        ClosePackArchive(archive);
+        return AssetFailure(name);
+    };
     for (const Asset& asset : kBeforeCards)
-        if (!LoadAsset(ctx, archive, asset)) return false;
+        if (!LoadAsset(ctx, archive, asset)) return failed(asset.name);
     for (int slot = kSlotFirstCardFace; slot <= kSlotLastCardFace; ++slot) {
         char name[16];
         std::snprintf(name, sizeof name, "card%02d.png", slot - kSlotFirstCardFace + 1);
-        if (!LoadAsset(ctx, archive, {name, slot, AssetKind::WithAlpha, kPictureBuffer})) return false;
+        if (!LoadAsset(ctx, archive, {name, slot, AssetKind::WithAlpha, kPictureBuffer})) return failed(name);
     }
     for (const Asset& asset : kAfterCards)
-        if (!LoadAsset(ctx, archive, asset)) return false;
+        if (!LoadAsset(ctx, archive, asset)) return failed(asset.name);
     ClosePackArchive(archive);
-    return true;
+    return std::nullopt;
 }
 
 Image FitToScreen(const Image& picture, int W, int H) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "core/game_context.h"
@@ -24,11 +25,15 @@ constexpr PictureLimits kSmallPictureLimits{2048, 1024 * 1024};
 constexpr int kPictureLeftArrow = 51;
 constexpr int kPictureRightArrow = 53;
 
-// Loads the music into sound 0 (without playing it). False after a fatal stop.
-bool LoadMusic(GameContext& ctx);
-// Loads every picture into its sprite or numbered picture, for the open screen. False after a
-// fatal stop.
-bool LoadPictures(GameContext& ctx);
+// The entry that did not load (named for the log: "" when the archive itself would not open for
+// the pictures), or none when everything loaded. What a failure means is the caller's to decide.
+using AssetFailure = std::optional<std::string>;
+
+// Loads the music into sound 0 (without playing it); a missing archive names the music.
+AssetFailure TryLoadMusic(GameContext& ctx);
+// Loads every picture into its sprite or numbered picture, for the open screen, stopping at the
+// first that fails.
+AssetFailure TryLoadPictures(GameContext& ctx);
 
 // A screen-sized picture for a screen of another size: stretched when the shapes are alike,
 // otherwise scaled to cover the screen one way and centred, with black where it falls short.

@@ -4,8 +4,7 @@
 #include <climits>
 #include <string_view>
 
-#include "app/build_info.h"
-#include "app/shutdown.h"
+#include "core/build_info.h"
 #include "platform/text_codec.h"
 
 namespace tk {
@@ -163,7 +162,7 @@ bool OpenGameScreen(GameContext& ctx) {
     return true;
 }
 
-Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& screenMode) {
+Reopen TryReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& screenMode) {
     Settings& current = ctx.current;
     const bool needed = gameScreen != current.gameScreen ||
                         (gameScreen == kWindowed && current.gameScreen == kWindowed && screenMode != current.screenMode);
@@ -174,11 +173,7 @@ Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& scr
     current.screenMode = screenMode;
     MendScreenSettings(ctx);
     SettleScreenSize(ctx);
-    if (!OpenGameScreen(ctx) && !OpenDefaultScreenInstead(ctx)) {
-        FatalScreenError(ctx);
-        return Reopen::Failed;
-    }
-    return Reopen::Reopened;
+    return OpenGameScreen(ctx) || OpenDefaultScreenInstead(ctx) ? Reopen::Reopened : Reopen::Failed;
 }
 
 }  // namespace tk

@@ -47,8 +47,8 @@ bool OpenGameScreen(GameContext& ctx);
 enum class Reopen { NotNeeded, Reopened, Failed };
 // Closes and opens the screen again when the pending game screen or window size asks for it
 // (a new size alone counts only in a window). The new settings are mended, and a screen that
-// will not open gives way to the default one, as at start-up. Failed ends with the fatal screen
-// error.
-Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& screenMode);
+// will not open gives way to the default one, as at start-up. Failed when no screen opened: what
+// follows is the caller's to decide.
+Reopen TryReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& screenMode);
 
 }  // namespace tk

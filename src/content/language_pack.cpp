@@ -228,8 +228,7 @@ int LanguageIndex(const std::vector<LanguageInfo>& languages, const std::string&
 bool EnumerateGameLanguages(GameContext& ctx) {
     const bool ok = EnumerateLanguages(PackPath(ctx), ctx.languages);
     if (ctx.languages.size() > kMaxOfferedLanguages) ctx.languages.resize(kMaxOfferedLanguages);
-    WriteLogLine(ctx.log, "");
-    WriteLogLine(ctx.log, "[AVAILABLE LANGUAGES]");
+    LogSection(ctx.log, "[AVAILABLE LANGUAGES]");
     for (const LanguageInfo& language : ctx.languages) LogValue(ctx.log, "Language:", language.name);
     return ok;
 }
@@ -241,8 +240,7 @@ bool LoadGameLanguage(GameContext& ctx, const std::string& code) {
 }
 
 bool ChooseStartLanguage(GameContext& ctx) {
-    WriteLogLine(ctx.log, "");
-    WriteLogLine(ctx.log, "[STARTING GAME]");
+    LogSection(ctx.log, "[STARTING GAME]");
     Settings& settings = ctx.current;
     const bool listed =
         std::any_of(ctx.languages.begin(), ctx.languages.end(),

@@ -9,15 +9,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/diagnostic_log.h"
 #include "core/card_board.h"
 #include "core/game_state.h"
+#include "core/menu_hit_table.h"
 #include "core/settings.h"
 #include "core/snowfall.h"
-#include "ui/menu_hit_table.h"
+#include "platform/diagnostic_log.h"
 #include "platform/random.h"
-#include "platform/text_render.h"
 #include "platform/runtime.h"
+#include "platform/text_render.h"
 
 namespace tk {
 
@@ -56,6 +56,17 @@ struct GameContext {
 inline std::string Text(const GameContext& ctx, const std::string& key) {
     auto it = ctx.texts.find(key);
     return it == ctx.texts.end() ? std::string() : it->second;
+}
+
+// Window and borderless modes read the window's events; full screen polls the mouse.
+inline bool InWindowMode(const GameContext& ctx) {
+    return ctx.current.gameScreen == kWindowed || ctx.current.gameScreen == kBorderless;
+}
+
+// After a click that did something: full screen sees a held button in every frame, so a short
+// wait there keeps one press one click.
+inline void WaitInFullScreen(GameContext& ctx) {
+    if (!InWindowMode(ctx)) ctx.rt.Sleep(kHeldClickSleepMs);
 }
 
 }  // namespace tk

@@ -1,7 +1,6 @@
 #include "ui/credits.h"
 
-#include "app/build_info.h"
-#include "core/frame_loop.h"
+#include "core/build_info.h"
 #include "core/sprite_slot.h"
 #include "ui/text_sprites.h"
 

@@ -1,7 +1,6 @@
 #include "ui/main_menu.h"
 
 #include "core/card_board.h"
-#include "core/frame_loop.h"
 #include "core/sprite_slot.h"
 #include "ui/settings_screen.h"
 

@@ -1,9 +1,28 @@
 #include "ui/screen_layout.h"
 
-#include "core/frame_render.h"
 #include "core/sprite_slot.h"
 
 namespace tk {
+
+int MenuLeft(const GameContext& ctx) {
+    return (ctx.screenWidth - ctx.rt.SpriteWidth(kSlotMenuPanel)) / 2;
+}
+int MenuTop(const GameContext& ctx) {
+    return (ctx.screenHeight - ctx.rt.SpriteHeight(kSlotMenuPanel)) / 2;
+}
+
+void DrawOverlayPanel(const GameContext& ctx) {
+    Runtime& rt = ctx.rt;
+    const int left = MenuLeft(ctx), top = MenuTop(ctx);
+    rt.DrawSpriteBlended(kSlotOverlay, 0, 0, kHalfOpacity);
+    rt.DrawSpriteBlended(kSlotMenuShadow, left + 3, top + 3, kHalfOpacity);
+    rt.DrawSpriteBlended(kSlotMenuPanel, left, top, kOpaque);
+}
+
+bool CreateOverlay(GameContext& ctx) {
+    return ctx.rt.CreateSprite(kSlotOverlay, BlankImage(ctx.screenWidth, ctx.screenHeight, 0, 0, 0, 255),
+                               true);
+}
 
 int ItemX(const GameContext& ctx, const ScreenItem& item, int width) {
     switch (item.place) {

@@ -40,6 +40,14 @@ struct ScreenItem {
 
 using ScreenItems = std::span<const ScreenItem>;
 
+// The corner of the centred menu panel, from which every menu position is measured.
+int MenuLeft(const GameContext& ctx);
+int MenuTop(const GameContext& ctx);
+// Darkens the board and lays the menu panel with its shadow over it.
+void DrawOverlayPanel(const GameContext& ctx);
+// Sprite 29: a screen-sized sprite of opaque black, drawn at an opacity to darken what is behind.
+bool CreateOverlay(GameContext& ctx);
+
 int ItemX(const GameContext& ctx, const ScreenItem& item, int width);
 int ItemY(const GameContext& ctx, const ScreenItem& item);
 

@@ -1,11 +1,8 @@
 #include "ui/settings_screen.h"
 
-#include "app/shutdown.h"
 #include "content/asset_loading.h"
 #include "content/game_screen.h"
 #include "content/language_pack.h"
-#include "core/frame_loop.h"
-#include "core/frame_render.h"
 #include "core/sprite_slot.h"
 #include "ui/text_sprites.h"
 
@@ -58,8 +55,9 @@ constexpr ScreenItem kSettingsScreen[] = {
     {kSlotSettings, ItemText::None, nullptr, Place::Centred, 0, 140},
     {kSlotDivider, ItemText::None, nullptr, Place::Centred, 0, 216},
     {kSlotSettingsLabels, ItemText::None, nullptr, Place::PanelLeft, kLabelsX, kLabelsY},
+    // OK only answers the click: SettingsClick reports it and the caller applies the settings.
     {kSlotOk, ItemText::Button, "tMenuOK", Place::PanelLeft, 100, 540, kHitSettingsOk, kSettingsButtonHeight,
-     ApplySettings},
+     [](GameContext&) {}},
     {kSlotCancel, ItemText::Button, "tMenuCANCEL", Place::PanelRight, 100, 540, kHitSettingsCancel,
      kSettingsButtonHeight,
      [](GameContext& ctx) {
@@ -74,25 +72,6 @@ bool MayStep(const GameContext& ctx, const OptionRow& row, int step) {
     if (row.nextHit == kNoHit) return true;
     if (!row.live(ctx)) return false;
     return step < 0 ? row.value(ctx) > 0 : row.value(ctx) < row.count(ctx) - 1;
-}
-
-// The screen was closed and opened again: everything it showed is made anew for its size.
-bool RebuildReopenedScreen(GameContext& ctx) {
-    Runtime& rt = ctx.rt;
-    if (!LoadPictures(ctx)) return false;
-    BuildTextSprites(ctx, TextBuild::Full);
-    CreateOverlay(ctx);
-    rt.SetFrameRateCap(kFrameRate);
-    rt.SetFilteredSampling(true);
-    if (InWindowMode(ctx)) {
-        rt.ShowWindow();
-        rt.ActivateWindow();
-        rt.ApplyWindowCursor();
-    }
-    ComputeBoardGeometry(ctx.board, ctx.screenWidth, ctx.screenHeight);
-    PlaceCards(ctx.board);
-    CreateSnowflakes(ctx.snow, ctx.random, ctx.screenWidth);
-    return true;
 }
 
 }  // namespace
@@ -168,40 +147,6 @@ bool SettingsClick(GameContext& ctx, int x, int y) {
         }
     }
     return false;
-}
-
-void ApplySettings(GameContext& ctx) {
-    Runtime& rt = ctx.rt;
-    Settings& current = ctx.current;
-    const Settings& pending = ctx.pending;
-    const bool fromFullScreen = current.gameScreen == kFullScreen;
-
-    if (pending.language != current.language) {
-        current.language = pending.language;
-        LoadGameLanguage(ctx, current.language);
-        BuildTextSprites(ctx, TextBuild::Language);
-    }
-
-    if (current.music == 1 && pending.music == 0) {
-        rt.StopSound(kMusicSound);
-        current.music = 0;
-    } else if (current.music == 0 && pending.music == 1) {
-        rt.PlaySoundLooped(kMusicSound);
-        current.music = 1;
-    }
-
-    ctx.loop.screenReopened = false;
-    switch (ReopenGameScreen(ctx, pending.gameScreen, pending.screenMode)) {
-        case Reopen::Failed: return;
-        case Reopen::Reopened:
-            ctx.loop.screenReopened = true;
-            if (!RebuildReopenedScreen(ctx)) return;
-            break;
-        case Reopen::NotNeeded: break;
-    }
-
-    ctx.loop.state = GameState::MainMenu;
-    if (fromFullScreen) rt.Sleep(kHeldClickSleepMs);
 }
 
 }  // namespace tk

@@ -42,13 +42,8 @@ void WriteOptionHits(GameContext& ctx);
 
 void DrawSettingsScreen(const GameContext& ctx);
 
-// A click on the settings screen. True when it applied the settings (which may have reopened
-// the screen, so what is still queued belongs to the old one).
+// A click on the settings screen. True when it was OK: the caller then applies the settings.
 bool SettingsClick(GameContext& ctx, int x, int y);
-
-// Makes the pending settings current in order (language, music, screen) and returns to the
-// main menu; a new game screen or window size reopens the screen and rebuilds what it shows.
-void ApplySettings(GameContext& ctx);
 
 // The option rows shown at the pending values.
 void ShowPendingRows(GameContext& ctx);

@@ -5,7 +5,6 @@
 #include "content/asset_loading.h"
 #include "content/game_screen.h"
 #include "content/language_pack.h"
-#include "core/frame_render.h"
 #include "core/sprite_slot.h"
 #include "ui/credits.h"
 #include "ui/main_menu.h"

@@ -1,6 +1,5 @@
 #include "ui/well_done.h"
 
-#include "core/frame_loop.h"
 #include "core/sprite_slot.h"
 
 namespace tk {

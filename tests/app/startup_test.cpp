@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/frame_loop.h"
 #include "app/preferences.h"
-#include "core/frame_loop.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 #include "support/scratch_dir.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/screen_build.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 #include "platform/png_codec.h"

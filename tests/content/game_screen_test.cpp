@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/screen_build.h"
 #include "platform/headless_runtime.h"
 
 namespace tk {

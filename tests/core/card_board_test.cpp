@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <map>
 
-#include "core/frame_loop.h"
-#include "core/frame_render.h"
+#include "app/frame_loop.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
+#include "ui/screen_layout.h"
 
 namespace tk {
 namespace {

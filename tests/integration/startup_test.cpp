@@ -4,17 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/diagnostic_log.h"
-#include "core/frame_loop.h"
+#include "app/frame_loop.h"
 #include "core/sprite_slot.h"
 #include "integration_support.h"
+#include "platform/diagnostic_log.h"
 #include "platform/png_codec.h"
 #include "platform/sdl_runtime.h"
-
-#include <cstdlib>
 
 namespace tk {
 namespace {

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <functional>
 
+#include "app/frame_loop.h"
 #include "content/game_screen.h"
-#include "core/frame_loop.h"
 #include "platform/headless_runtime.h"
 #include "platform/png_codec.h"
 #include "platform/system_paths.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/build_info.h"
+#include "core/build_info.h"
 #include "core/sprite_slot.h"
 #include "text_test_support.h"
 #include "ui/text_sprites.h"

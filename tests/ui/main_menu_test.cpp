@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/frame_loop.h"
+#include "app/frame_loop.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_render.h"
 #include "content/asset_loading.h"
-#include "core/frame_render.h"
 #include "core/sprite_slot.h"
 #include "text_test_support.h"
 #include "ui/settings_screen.h"

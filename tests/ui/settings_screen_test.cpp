@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/frame_loop.h"
 #include "app/preferences.h"
 #include "app/startup.h"
 #include "content/game_screen.h"
-#include "core/frame_loop.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 #include "support/scratch_dir.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "content/asset_loading.h"
-#include "core/frame_render.h"
 #include "core/sprite_slot.h"
 #include "text_test_support.h"
+#include "ui/screen_layout.h"
 
 namespace tk {
 namespace {

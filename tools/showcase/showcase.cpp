@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_loop.h"
 #include "app/startup.h"
 #include "core/card_board.h"
-#include "core/frame_loop.h"
 #include "core/sprite_slot.h"
 #include "platform/sdl_runtime.h"
 #include "platform/system_paths.h"

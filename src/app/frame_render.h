@@ -12,13 +12,5 @@ namespace tk {
 void UpdateFrame(GameContext& ctx);
 // Every frame is drawn from scratch with screen-sized pictures, so nothing is cleared first.
 void DrawFrame(const GameContext& ctx);
-// Darkens the board and lays the menu panel with its shadow over it.
-void DrawOverlayPanel(const GameContext& ctx);
-// Sprite 29: a screen-sized sprite of opaque black, drawn at an opacity to darken what is behind.
-bool CreateOverlay(GameContext& ctx);
-
-// The corner of the centred menu panel, from which every menu position is measured.
-int MenuLeft(const GameContext& ctx);
-int MenuTop(const GameContext& ctx);
 
 }  // namespace tk

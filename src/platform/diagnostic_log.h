@@ -27,6 +27,8 @@ void LogTabs(std::string& text, int count);
 // The usual labelled line: label, two tabs, value.
 void LogValue(DiagnosticLog& log, const std::string& label, const std::string& value);
 void LogOutcome(DiagnosticLog& log, const std::string& label, bool ok);
+// A section of the log: an empty line, then its heading such as "[PATHS]".
+void LogSection(DiagnosticLog& log, const char* heading);
 // Flushes and closes the file; the log is complete on disk from here on.
 void CloseLogFile(DiagnosticLog& log);
 

@@ -1,4 +1,4 @@
-#include "core/frame_loop.h"
+#include "app/frame_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "core/frame_render.h"
+#include "app/frame_render.h"
 
 #include "core/sprite_slot.h"
 #include "ui/board_screen.h"
 #include "ui/credits.h"
 #include "ui/main_menu.h"
+#include "ui/screen_layout.h"
 #include "ui/settings_screen.h"
 #include "ui/well_done.h"
 
@@ -16,25 +17,6 @@ bool IsSplash(GameState state) {
 }
 
 }  // namespace
-
-int MenuLeft(const GameContext& ctx) {
-    return (ctx.screenWidth - ctx.rt.SpriteWidth(kSlotMenuPanel)) / 2;
-}
-int MenuTop(const GameContext& ctx) {
-    return (ctx.screenHeight - ctx.rt.SpriteHeight(kSlotMenuPanel)) / 2;
-}
-
-void DrawOverlayPanel(const GameContext& ctx) {
-    Runtime& rt = ctx.rt;
-    const int left = MenuLeft(ctx), top = MenuTop(ctx);
-    rt.DrawSpriteBlended(kSlotOverlay, 0, 0, kHalfOpacity);
-    rt.DrawSpriteBlended(kSlotMenuShadow, left + 3, top + 3, kHalfOpacity);
-    rt.DrawSpriteBlended(kSlotMenuPanel, left, top, kOpaque);
-}
-
-bool CreateOverlay(GameContext& ctx) {
-    return ctx.rt.CreateSprite(kSlotOverlay, BlankImage(ctx.screenWidth, ctx.screenHeight, 0, 0, 0, 255), true);
-}
 
 void UpdateFrame(GameContext& ctx) {
     const GameState state = ctx.loop.state;

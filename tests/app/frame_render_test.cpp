@@ -1,4 +1,4 @@
-#include "core/frame_render.h"
+#include "app/frame_render.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
+#include "ui/screen_layout.h"
 
 namespace tk {
 

@@ -1,4 +1,4 @@
-#include "app/diagnostic_log.h"
+#include "platform/diagnostic_log.h"
 
 #include <cerrno>
 
@@ -66,6 +66,11 @@ void LogValue(DiagnosticLog& log, const std::string& label, const std::string& v
 
 void LogOutcome(DiagnosticLog& log, const std::string& label, bool ok) {
     LogValue(log, label, ok ? "OK" : "FAILED");
+}
+
+void LogSection(DiagnosticLog& log, const char* heading) {
+    WriteLogLine(log, "");
+    WriteLogLine(log, heading);
 }
 
 void CloseLogFile(DiagnosticLog& log) {

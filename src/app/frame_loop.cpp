@@ -1,7 +1,9 @@
-#include "core/frame_loop.h"
+#include "app/frame_loop.h"
 
+#include "app/apply_settings.h"
+#include "app/frame_render.h"
+#include "app/screen_build.h"
 #include "app/shutdown.h"
-#include "core/frame_render.h"
 #include "core/sprite_slot.h"
 #include "ui/board_screen.h"
 #include "ui/credits.h"
@@ -115,12 +117,7 @@ void ReadKeys(GameContext& ctx) {
 }  // namespace
 
 void BeginLoop(GameContext& ctx) {
-    ctx.rt.SetFrameRateCap(kFrameRate);
-    if (InWindowMode(ctx)) {
-        ctx.rt.ShowWindow();
-        ctx.rt.ActivateWindow();
-        ctx.rt.ApplyWindowCursor();
-    }
+    ShowScreen(ctx);
     if (ctx.current.music != 0) ctx.rt.PlaySoundLooped(kMusicSound);
 }
 
@@ -173,7 +170,10 @@ bool DispatchClick(GameContext& ctx, int x, int y) {
         case GameState::NewGamePrompt: NewGamePromptClick(ctx, x, y); break;
         case GameState::QuitPrompt: QuitPromptClick(ctx, x, y); break;
         case GameState::Credits: CreditsClick(ctx, x, y); break;
-        case GameState::Settings: return SettingsClick(ctx, x, y);
+        case GameState::Settings:
+            if (!SettingsClick(ctx, x, y)) break;
+            ApplySettings(ctx);
+            return true;
         case GameState::WellDone: WellDoneClick(ctx); break;
     }
     return false;

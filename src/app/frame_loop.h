@@ -8,17 +8,6 @@
 
 namespace tk {
 
-// Window and borderless modes read the window's events; full screen polls the mouse.
-inline bool InWindowMode(const GameContext& ctx) {
-    return ctx.current.gameScreen == kWindowed || ctx.current.gameScreen == kBorderless;
-}
-
-// After a click that did something: full screen sees a held button in every frame, so a short
-// wait there keeps one press one click.
-inline void WaitInFullScreen(GameContext& ctx) {
-    if (!InWindowMode(ctx)) ctx.rt.Sleep(kHeldClickSleepMs);
-}
-
 // The end of start-up: cap the frame rate, show and activate the window, start the music.
 void BeginLoop(GameContext& ctx);
 // One pass. Returns false once the quit sequence has run and the game should end.

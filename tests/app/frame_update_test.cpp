@@ -5,9 +5,10 @@
 #include <tuple>
 #include <vector>
 
-#include "core/frame_render.h"
+#include "app/frame_render.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
+#include "ui/screen_layout.h"
 
 namespace tk {
 namespace {

@@ -1,0 +1,47 @@
+#include "app/apply_settings.h"
+
+#include "app/screen_build.h"
+#include "content/language_pack.h"
+#include "ui/text_sprites.h"
+
+namespace tk {
+
+void ApplySettings(GameContext& ctx) {
+    Runtime& rt = ctx.rt;
+    Settings& current = ctx.current;
+    const Settings& pending = ctx.pending;
+    const bool fromFullScreen = current.gameScreen == kFullScreen;
+
+    if (pending.language != current.language) {
+        current.language = pending.language;
+        LoadGameLanguage(ctx, current.language);
+        BuildTextSprites(ctx, TextBuild::Language);
+    }
+
+    if (current.music == 1 && pending.music == 0) {
+        rt.StopSound(kMusicSound);
+        current.music = 0;
+    } else if (current.music == 0 && pending.music == 1) {
+        rt.PlaySoundLooped(kMusicSound);
+        current.music = 1;
+    }
+
+    ctx.loop.screenReopened = false;
+    switch (ReopenGameScreen(ctx, pending.gameScreen, pending.screenMode)) {
+        case Reopen::Failed:
+            return;
+        case Reopen::Reopened:
+            // Closed and opened again: everything the screen showed is made anew for its size.
+            ctx.loop.screenReopened = true;
+            if (!BuildOpenedScreen(ctx)) return;
+            ShowScreen(ctx);
+            break;
+        case Reopen::NotNeeded:
+            break;
+    }
+
+    ctx.loop.state = GameState::MainMenu;
+    if (fromFullScreen) rt.Sleep(kHeldClickSleepMs);
+}
+
+}  // namespace tk

@@ -1,0 +1,55 @@
+#include "app/screen_build.h"
+
+#include "app/shutdown.h"
+#include "content/asset_loading.h"
+#include "ui/screen_layout.h"
+#include "ui/text_sprites.h"
+
+namespace tk {
+
+bool LoadMusic(GameContext& ctx) {
+    const AssetFailure failed = TryLoadMusic(ctx);
+    if (failed) FatalAssetError(ctx, *failed);
+    return !failed;
+}
+
+bool LoadPictures(GameContext& ctx) {
+    const AssetFailure failed = TryLoadPictures(ctx);
+    if (failed) FatalAssetError(ctx, *failed);
+    return !failed;
+}
+
+bool OpenScreen(GameContext& ctx) {
+    if (OpenGameScreen(ctx) || OpenDefaultScreenInstead(ctx)) return true;
+    FatalScreenError(ctx);
+    return false;
+}
+
+Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& screenMode) {
+    const Reopen reopen = TryReopenGameScreen(ctx, gameScreen, screenMode);
+    if (reopen == Reopen::Failed) FatalScreenError(ctx);
+    return reopen;
+}
+
+bool BuildOpenedScreen(GameContext& ctx) {
+    ComputeBoardGeometry(ctx.board, ctx.screenWidth, ctx.screenHeight);
+    PlaceCards(ctx.board);
+    CreateSnowflakes(ctx.snow, ctx.random, ctx.screenWidth);
+    if (!LoadPictures(ctx)) return false;
+    BuildTextSprites(ctx, TextBuild::Full);
+    CreateOverlay(ctx);
+    ctx.rt.SetFilteredSampling(true);
+    return true;
+}
+
+void ShowScreen(GameContext& ctx) {
+    Runtime& rt = ctx.rt;
+    rt.SetFrameRateCap(kFrameRate);
+    if (InWindowMode(ctx)) {
+        rt.ShowWindow();
+        rt.ActivateWindow();
+        rt.ApplyWindowCursor();
+    }
+}
+
+}  // namespace tk
