@@ -122,7 +122,8 @@ BENCHMARK(BM_ExtractCorpusArchive)->Unit(benchmark::kMillisecond);
 void BM_CompressCorpus(benchmark::State& state) {
     if (!HaveCorpus(state)) return;
     const int threads = static_cast<int>(state.range(0));
-    const tk::CompressionLevel level = state.range(1) == 1 ? tk::CompressionLevel::kBest : tk::CompressionLevel::kFast;
+    const tk::CompressionLevel level =
+        state.range(1) == 1 ? tk::CompressionLevel::kBest : tk::CompressionLevel::kFast;
     std::size_t input = 0;
     std::size_t stored = 0;
     std::vector<tk::BlockEncoder> encoders(static_cast<std::size_t>(threads));  // kept, as the tool does

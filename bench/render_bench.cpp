@@ -35,7 +35,9 @@ tk::Image Art(int width, int height, std::uint8_t tint) {
     return image;
 }
 
-bool Load(tk::Runtime& rt, int slot, const tk::Image& image) { return rt.CreateSprite(slot, image, true); }
+bool Load(tk::Runtime& rt, int slot, const tk::Image& image) {
+    return rt.CreateSprite(slot, image, true);
+}
 
 // Arg 0: width, arg 1: height, arg 2: the state drawn (2 Playing, 5 Settings).
 void BM_DrawFrame(benchmark::State& state) {
@@ -55,15 +57,17 @@ void BM_DrawFrame(benchmark::State& state) {
     ctx.screenWidth = width;
     ctx.screenHeight = height;
 
-    bool ok = Load(rt, tk::kSlotBackground, Art(width, height, 90)) && tk::CreateOverlay(ctx) &&
-              Load(rt, tk::kSlotSnowflake, Art(24, 24, 255)) && Load(rt, tk::kSlotCardShadow, Art(256, 256, 0)) &&
-              Load(rt, tk::kSlotCardBack, Art(256, 256, 40)) && Load(rt, tk::kSlotMenuPanel, Art(600, 620, 180)) &&
-              Load(rt, tk::kSlotMenuShadow, Art(600, 620, 0)) && Load(rt, tk::kSlotDivider, Art(400, 6, 200)) &&
-              Load(rt, tk::kSlotSettingsLabels, Art(530, 320, 220));
+    bool ok =
+        Load(rt, tk::kSlotBackground, Art(width, height, 90)) && tk::CreateOverlay(ctx) &&
+        Load(rt, tk::kSlotSnowflake, Art(24, 24, 255)) && Load(rt, tk::kSlotCardShadow, Art(256, 256, 0)) &&
+        Load(rt, tk::kSlotCardBack, Art(256, 256, 40)) && Load(rt, tk::kSlotMenuPanel, Art(600, 620, 180)) &&
+        Load(rt, tk::kSlotMenuShadow, Art(600, 620, 0)) && Load(rt, tk::kSlotDivider, Art(400, 6, 200)) &&
+        Load(rt, tk::kSlotSettingsLabels, Art(530, 320, 220));
     for (int slot = tk::kSlotFirstCardFace; slot <= tk::kSlotLastCardFace; ++slot)
         ok = ok && Load(rt, slot, Art(256, 256, static_cast<std::uint8_t>(slot * 9)));
     for (int slot = tk::kSlotStart; slot <= tk::kSlotGameScreenRow; ++slot)
-        if (!rt.SpriteExists(slot)) ok = ok && Load(rt, slot, Art(slot >= tk::kSlotLanguageRow ? 280 : 240, 40, 250));
+        if (!rt.SpriteExists(slot))
+            ok = ok && Load(rt, slot, Art(slot >= tk::kSlotLanguageRow ? 280 : 240, 40, 250));
     if (!ok) {
         state.SkipWithError("a sprite did not load");
         return;

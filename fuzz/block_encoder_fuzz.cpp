@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    const tk::CompressionLevel level = (data[0] & 0x80) != 0 ? tk::CompressionLevel::kBest : tk::CompressionLevel::kFast;
+    const tk::CompressionLevel level =
+        (data[0] & 0x80) != 0 ? tk::CompressionLevel::kBest : tk::CompressionLevel::kFast;
     const std::size_t blockSize = 1 + ((std::size_t{data[0] & 0x7Fu} << 8 | data[1]) % 4096);
     data += 2;
     size -= 2;

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "app/preferences.h"
-
 #include "fuzz_checks.h"
 
 namespace {

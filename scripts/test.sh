@@ -27,6 +27,12 @@ if [ "$upward" -ne 0 ]; then
   exit 1
 fi
 
+# Every source as .clang-format lays it out (`git ls-files '*.cpp' '*.h' | xargs clang-format -i` mends it).
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
+  echo "These files are not formatted as .clang-format says." >&2
+  exit 1
+fi
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTINSELKIN_TESTS=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure

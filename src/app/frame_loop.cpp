@@ -43,7 +43,9 @@ bool HandleWindowEvent(GameContext& ctx, WindowEventType type) {
             if (ctx.current.gameScreen == kWindowed) PauseMusicIfPlaying(ctx);
             break;
         case WindowEventType::WindowRestored:
-        case WindowEventType::WindowActivated: ResumeMusicIfPaused(ctx); break;
+        case WindowEventType::WindowActivated:
+            ResumeMusicIfPaused(ctx);
+            break;
         case WindowEventType::WindowDeactivated:
             if (ctx.current.gameScreen != kBorderless) break;
             PauseMusicIfPlaying(ctx);
@@ -53,8 +55,11 @@ bool HandleWindowEvent(GameContext& ctx, WindowEventType type) {
             else
                 ctx.rt.MinimizeWindow();
             break;
-        case WindowEventType::CloseRequest: loop.quitRequested = true; break;
-        case WindowEventType::None: break;
+        case WindowEventType::CloseRequest:
+            loop.quitRequested = true;
+            break;
+        case WindowEventType::None:
+            break;
     }
     return false;
 }
@@ -164,17 +169,30 @@ void RunLoop(GameContext& ctx) {
 bool DispatchClick(GameContext& ctx, int x, int y) {
     switch (ctx.loop.state) {
         case GameState::StudioSplash:
-        case GameState::TitleSplash: break;
-        case GameState::Playing: BoardClick(ctx, x, y); break;
-        case GameState::MainMenu: MainMenuClick(ctx, x, y); break;
-        case GameState::NewGamePrompt: NewGamePromptClick(ctx, x, y); break;
-        case GameState::QuitPrompt: QuitPromptClick(ctx, x, y); break;
-        case GameState::Credits: CreditsClick(ctx, x, y); break;
+        case GameState::TitleSplash:
+            break;
+        case GameState::Playing:
+            BoardClick(ctx, x, y);
+            break;
+        case GameState::MainMenu:
+            MainMenuClick(ctx, x, y);
+            break;
+        case GameState::NewGamePrompt:
+            NewGamePromptClick(ctx, x, y);
+            break;
+        case GameState::QuitPrompt:
+            QuitPromptClick(ctx, x, y);
+            break;
+        case GameState::Credits:
+            CreditsClick(ctx, x, y);
+            break;
         case GameState::Settings:
             if (!SettingsClick(ctx, x, y)) break;
             ApplySettings(ctx);
             return true;
-        case GameState::WellDone: WellDoneClick(ctx); break;
+        case GameState::WellDone:
+            WellDoneClick(ctx);
+            break;
     }
     return false;
 }

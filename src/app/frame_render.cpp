@@ -62,8 +62,11 @@ void DrawFrame(const GameContext& ctx) {
             DrawOverlayPanel(ctx);
             DrawSettingsScreen(ctx);
             break;
-        case GameState::WellDone: DrawWellDone(ctx); break;
-        default: break;
+        case GameState::WellDone:
+            DrawWellDone(ctx);
+            break;
+        default:
+            break;
     }
 }
 

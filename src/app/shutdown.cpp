@@ -50,7 +50,9 @@ void FatalAssetError(GameContext& ctx, const std::string& entry) {
     LogOutcome(ctx.log, "Load asset (" + entry + "):", false);
     ctx.rt.CloseScreen();
     if (ctx.current.gameScreen != kFullScreen) ctx.rt.CloseWindow();
-    ctx.rt.ShowMessageBox(Caption(ctx), TextOr(ctx, "tErrorASSET", "Some of the game's pictures or music are missing or damaged."));
+    ctx.rt.ShowMessageBox(
+        Caption(ctx),
+        TextOr(ctx, "tErrorASSET", "Some of the game's pictures or music are missing or damaged."));
     ctx.loop.fatalStop = true;
     ReleaseRuntime(ctx);
 }

@@ -77,7 +77,9 @@ bool LoadAsset(GameContext& ctx, PackArchive& archive, const Asset& asset) {
             rt.FreeSprite(asset.slot);
             if (!picture.Empty()) rt.CreateSprite(asset.slot, picture, asset.kind == AssetKind::WithAlpha);
             break;
-        case AssetKind::Picture: ctx.pictures[asset.slot] = std::move(picture); break;
+        case AssetKind::Picture:
+            ctx.pictures[asset.slot] = std::move(picture);
+            break;
     }
     LogOutcome(ctx.log, Label(asset.name), true);
     return true;
@@ -90,7 +92,8 @@ AssetFailure TryLoadMusic(GameContext& ctx) {
     PackArchive archive;
     if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) return name;
     std::vector<std::uint8_t> bytes;
-    const bool loaded = ExtractPackEntry(archive, name, kMusicBuffer, bytes) && ctx.rt.LoadSound(kMusicSound, bytes);
+    const bool loaded =
+        ExtractPackEntry(archive, name, kMusicBuffer, bytes) && ctx.rt.LoadSound(kMusicSound, bytes);
     ClosePackArchive(archive);
     if (!loaded) return name;
     LogOutcome(ctx.log, Label(name), true);

@@ -370,13 +370,15 @@ std::size_t BlockEncoder::EncodeBlock(const std::uint8_t* in, std::size_t size, 
             for (std::size_t len = shorter + 1; len <= longest;) {
                 const std::size_t classEnd = std::min(longest, (std::bit_floor(len - 2) << 1) + 1);
                 const std::uint32_t bits = start + GammaBits(len - 2);
-                for (; len <= classEnd; ++len) t.Offer(pos + static_cast<std::uint32_t>(len), bits, len, distance);
+                for (; len <= classEnd; ++len)
+                    t.Offer(pos + static_cast<std::uint32_t>(len), bits, len, distance);
             }
             if (longest == kNiceLength) {
                 // A long run is found again every kNiceLength bytes; where it ends is known once.
                 if (distance != runDistance || pos + longest > runEnd) {
                     runDistance = distance;
-                    runEnd = pos + static_cast<std::uint32_t>(Extend(in + pos - distance, in + pos, longest, n - pos));
+                    runEnd = pos + static_cast<std::uint32_t>(
+                                       Extend(in + pos - distance, in + pos, longest, n - pos));
                 }
                 const std::size_t full = runEnd - pos;
                 if (full > longest) t.Offer(runEnd, here + MatchBits(full, distance), full, distance);

@@ -52,8 +52,8 @@ void ParseScreenMode(const std::string& mode, int& width, int& height) {
         return;
     }
     const std::size_t second = mode.find('x', first + 1);
-    height = ReadNumber(mode.substr(first + 1, second == std::string::npos ? std::string::npos
-                                                                             : second - first - 1));
+    height = ReadNumber(
+        mode.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
 }
 
 std::vector<std::string> ScreenModeList(const std::vector<Size>& modes) {
@@ -153,7 +153,8 @@ bool OpenGameScreen(GameContext& ctx) {
             label = "Opening screen (Fullscreen):";
             open = rt.OpenFullScreen(w, h, WindowTitle());
             break;
-        default: return false;
+        default:
+            return false;
     }
     LogOutcome(ctx.log, label, open);
     if (!open) return false;
@@ -164,8 +165,9 @@ bool OpenGameScreen(GameContext& ctx) {
 
 Reopen TryReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& screenMode) {
     Settings& current = ctx.current;
-    const bool needed = gameScreen != current.gameScreen ||
-                        (gameScreen == kWindowed && current.gameScreen == kWindowed && screenMode != current.screenMode);
+    const bool needed =
+        gameScreen != current.gameScreen ||
+        (gameScreen == kWindowed && current.gameScreen == kWindowed && screenMode != current.screenMode);
     if (!needed) return Reopen::NotNeeded;
     ctx.rt.CloseScreen();
     if (current.gameScreen == kWindowed || current.gameScreen == kBorderless) ctx.rt.CloseWindow();

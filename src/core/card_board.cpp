@@ -36,7 +36,9 @@ void PlaceCards(Board& board) {
     }
 }
 
-void ShuffleBoard(Board& board, Random& random) { random.Shuffle(board.cells); }
+void ShuffleBoard(Board& board, Random& random) {
+    random.Shuffle(board.cells);
+}
 
 void DealNewGame(Board& board, LoopState& loop, Random& random) {
     for (int i = 0; i < 3; ++i) ShuffleBoard(board, random);

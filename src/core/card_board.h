@@ -28,7 +28,7 @@ struct CardSlot {
 constexpr int kColumns = 8;
 constexpr int kRows = 6;
 constexpr int kCardCount = kColumns * kRows;
-constexpr int kCardGap = 10;        // pixels between neighbouring cards
+constexpr int kCardGap = 10;         // pixels between neighbouring cards
 constexpr int kMismatchFrames = 80;  // a wrong pair turns back in the pass after this many
 
 struct CellRef {
@@ -46,9 +46,9 @@ struct Board {
     std::int32_t turnedCount = 0;
     CellRef firstTurned;
     CellRef secondTurned;
-    std::int32_t fadeAlpha = kOpaque;   // opacity of the pair fading out
-    std::int32_t wellDoneAlpha = 0;     // drives the fade-in of the well-done screen
-    std::int32_t wellDoneShown = 0;     // the well-done screen's opacity this frame
+    std::int32_t fadeAlpha = kOpaque;  // opacity of the pair fading out
+    std::int32_t wellDoneAlpha = 0;    // drives the fade-in of the well-done screen
+    std::int32_t wellDoneShown = 0;    // the well-done screen's opacity this frame
 
     CardSlot& At(int column, int row) { return cells[column * kRows + row]; }
     const CardSlot& At(int column, int row) const { return cells[column * kRows + row]; }

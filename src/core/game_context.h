@@ -24,7 +24,7 @@ namespace tk {
 struct Paths {
     std::string gameDir;  // the executable's directory; each path ends with "/"
     std::string userDir;
-    std::string saveTo;   // where preferences, the log and screenshots are written
+    std::string saveTo;  // where preferences, the log and screenshots are written
 };
 
 struct GameContext {
@@ -33,8 +33,8 @@ struct GameContext {
     Runtime& rt;
     Random random;
     LoopState loop;
-    Settings current;   // the settings in force
-    Settings pending;   // the settings screen's working copy
+    Settings current;  // the settings in force
+    Settings pending;  // the settings screen's working copy
     Paths paths;
     DiagnosticLog log;
     std::unordered_map<std::string, std::string> texts;  // the current language, by key

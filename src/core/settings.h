@@ -13,8 +13,8 @@ enum GameScreenKind : std::int32_t {
 };
 
 struct Settings {
-    std::string language;              // a language code such as "en_GB"
-    std::int32_t music = 1;            // 0 off, anything else on
+    std::string language;    // a language code such as "en_GB"
+    std::int32_t music = 1;  // 0 off, anything else on
     std::int32_t gameScreen = kBorderless;
     std::string screenMode = "1280x720";  // the window size, used in window mode only
     // Where the settings screen stands in the language and window-size lists.

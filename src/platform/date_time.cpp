@@ -9,8 +9,7 @@ DateTime LocalDateTimeNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     local.tm_sec};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 namespace {
@@ -30,9 +29,8 @@ std::string FormatDateTime(const std::string& mask, const DateTime& when) {
         int width;
     };
     // %yyyy first so that it is not mistaken for a shorter field.
-    const Field fields[] = {{"%yyyy", when.year, 4},  {"%dd", when.day, 2},
-                            {"%mm", when.month, 2},   {"%hh", when.hour, 2},
-                            {"%ii", when.minute, 2},  {"%ss", when.second, 2}};
+    const Field fields[] = {{"%yyyy", when.year, 4}, {"%dd", when.day, 2},    {"%mm", when.month, 2},
+                            {"%hh", when.hour, 2},   {"%ii", when.minute, 2}, {"%ss", when.second, 2}};
     std::string out;
     std::size_t i = 0;
     while (i < mask.size()) {

@@ -161,7 +161,8 @@ bool HeadlessRuntime::CopyScreenToSprite(int slot, int x, int y, int width, int 
 bool HeadlessRuntime::SaveSpritePng(int slot, const std::string& path) {
     const Sprite* sprite = Find(slot);
     if (!sprite) return false;
-    return SavePng(CropImage(sprite->pixels, sprite->clipX, sprite->clipY, sprite->clipW, sprite->clipH), path);
+    return SavePng(CropImage(sprite->pixels, sprite->clipX, sprite->clipY, sprite->clipW, sprite->clipH),
+                   path);
 }
 
 void HeadlessRuntime::PollKeyboard() {
@@ -183,8 +184,8 @@ bool HeadlessRuntime::MouseButtonHeld(MouseButton button) {
 
 bool HeadlessRuntime::LoadSound(int sound, const std::vector<std::uint8_t>& oggBytes) {
     // Only the container's signature is checked; the SDL backend does the real decoding.
-    const bool ogg = oggBytes.size() >= 4 && oggBytes[0] == 'O' && oggBytes[1] == 'g' &&
-                     oggBytes[2] == 'g' && oggBytes[3] == 'S';
+    const bool ogg = oggBytes.size() >= 4 && oggBytes[0] == 'O' && oggBytes[1] == 'g' && oggBytes[2] == 'g' &&
+                     oggBytes[3] == 'S';
     if (!ogg) return false;
     sounds_[sound] = SoundState{true, SoundStatus::Stopped, 100, 0};
     return true;

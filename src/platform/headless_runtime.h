@@ -17,7 +17,7 @@ struct DrawCall {
     int slot = 0;
     int x = 0;
     int y = 0;
-    int width = 0;   // as shown on the screen
+    int width = 0;  // as shown on the screen
     int height = 0;
     bool blended = false;
     int opacity = 255;
@@ -115,9 +115,7 @@ public:
     int SpriteWidth(int slot) override;
     int SpriteHeight(int slot) override;
     void DrawSprite(int slot, int x, int y) override { Draw(slot, x, y, false, 255); }
-    void DrawSpriteBlended(int slot, int x, int y, int opacity) override {
-        Draw(slot, x, y, true, opacity);
-    }
+    void DrawSpriteBlended(int slot, int x, int y, int opacity) override { Draw(slot, x, y, true, opacity); }
     void SetFilteredSampling(bool on) override { filtered = on; }
     bool CopyScreenToSprite(int slot, int x, int y, int width, int height) override;
     bool SaveSpritePng(int slot, const std::string& path) override;

@@ -6,8 +6,7 @@
 
 namespace tk {
 
-Image BlankImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                 std::uint8_t a) {
+Image BlankImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     Image image;
     if (width <= 0 || height <= 0) return image;
     image.width = width;

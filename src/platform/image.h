@@ -34,8 +34,7 @@ inline bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height, const 
 }
 
 // A width x height picture filled with one colour.
-Image BlankImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                 std::uint8_t a = 255);
+Image BlankImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255);
 
 // A smooth resize: each output pixel is a tent-weighted average of the source pixels under it
 // (a wide tent when shrinking, so no detail is skipped; bilinear when growing). Alpha is

@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 
+// The library's header uses size_t and FILE without including what declares them.
 #include <jpeglib.h>
 
 namespace tk {
@@ -15,7 +16,9 @@ struct ErrorJump {
     std::jmp_buf back;
 };
 
-void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->back, 1); }
+void OnError(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->back, 1);
+}
 void Quiet(j_common_ptr) {}
 
 // A progressive picture arrives in scans, each a pass over the whole picture; an ordinary one

@@ -15,15 +15,15 @@ namespace tk {
 
 // Events of the game window, in the order they arrived (window modes only).
 enum class WindowEventType {
-    None,             // the queue is empty
-    RepaintRequest,   // the window needs its contents shown again
-    LeftClick,        // left button released over the window
-    RightClick,       // right button released over the window
+    None,            // the queue is empty
+    RepaintRequest,  // the window needs its contents shown again
+    LeftClick,       // left button released over the window
+    RightClick,      // right button released over the window
     WindowMinimized,
-    WindowRestored,   // back from minimised or maximised
+    WindowRestored,  // back from minimised or maximised
     WindowActivated,
     WindowDeactivated,
-    CloseRequest,     // the close button, or the window manager asked us to quit
+    CloseRequest,  // the close button, or the window manager asked us to quit
 };
 
 struct WindowEvent {

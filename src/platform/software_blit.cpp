@@ -83,7 +83,9 @@ void Blit(Framebuffer& target, const BlitSource& source, int x, int y) {
     if (left >= right || top >= bottom) return;
     const int count = right - left;
     for (int row = top; row < bottom; ++row) {
-        auto* dst = reinterpret_cast<std::uint32_t*>(target.pixels + static_cast<std::size_t>(row) * target.pitch) + left;
+        auto* dst =
+            reinterpret_cast<std::uint32_t*>(target.pixels + static_cast<std::size_t>(row) * target.pitch) +
+            left;
         const std::uint32_t* src =
             source.pixels.data() + static_cast<std::size_t>(row - y) * source.width + (left - x);
         if (source.replace)
@@ -102,7 +104,9 @@ void BlendFill(Framebuffer& target, int x, int y, int width, int height, std::ui
     const std::uint32_t add = Scale(colour, static_cast<std::uint32_t>(alpha));
     const int count = right - left;  // a local, so the stores cannot be taken to change it
     for (int row = top; row < bottom; ++row) {
-        auto* p = reinterpret_cast<std::uint32_t*>(target.pixels + static_cast<std::size_t>(row) * target.pitch) + left;
+        auto* p =
+            reinterpret_cast<std::uint32_t*>(target.pixels + static_cast<std::size_t>(row) * target.pitch) +
+            left;
         for (int i = 0; i < count; ++i) p[i] = add + Scale(p[i], keep);
     }
 }

@@ -11,7 +11,9 @@ namespace {
 constexpr int kItemHeight = 80;
 constexpr int kPromptButtonHeight = 40;
 
-void StartNewGame(GameContext& ctx) { DealNewGame(ctx.board, ctx.loop, ctx.random); }
+void StartNewGame(GameContext& ctx) {
+    DealNewGame(ctx.board, ctx.loop, ctx.random);
+}
 
 void BackToMenu(GameContext& ctx) {
     WaitInFullScreen(ctx);

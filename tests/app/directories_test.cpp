@@ -53,9 +53,7 @@ class DirectoriesTest : public ::testing::Test {
 protected:
     EnvironmentScope env;
     fs::path root;
-    void SetUp() override {
-        root = testing::FreshTestDir("tk-dirs");
-    }
+    void SetUp() override { root = testing::FreshTestDir("tk-dirs"); }
     void TearDown() override { fs::remove_all(root); }
     std::string Root() const { return root.string(); }
 };

@@ -28,8 +28,12 @@ constexpr int kH = 720;
 constexpr int kLeft = 340;
 constexpr int kTop = 50;
 
-DrawCall Opaque(int slot, int x, int y, int w, int h) { return {slot, x, y, w, h, false, 255}; }
-DrawCall Blended(int slot, int x, int y, int w, int h, int opacity) { return {slot, x, y, w, h, true, opacity}; }
+DrawCall Opaque(int slot, int x, int y, int w, int h) {
+    return {slot, x, y, w, h, false, 255};
+}
+DrawCall Blended(int slot, int x, int y, int w, int h, int opacity) {
+    return {slot, x, y, w, h, true, opacity};
+}
 
 class FrameRenderTest : public ::testing::Test {
 protected:
@@ -89,7 +93,8 @@ protected:
     }
 
     static std::vector<DrawCall> Panel() {
-        return {Blended(kSlotOverlay, 0, 0, kW, kH, 128), Blended(kSlotMenuShadow, kLeft + 3, kTop + 3, 600, 620, 128),
+        return {Blended(kSlotOverlay, 0, 0, kW, kH, 128),
+                Blended(kSlotMenuShadow, kLeft + 3, kTop + 3, 600, 620, 128),
                 Blended(kSlotMenuPanel, kLeft, kTop, 600, 620, 255)};
     }
 
@@ -149,10 +154,11 @@ TEST_F(FrameRenderTest, MainMenuWithAndWithoutAGameInProgress) {
     for (const bool inProgress : {false, true}) {
         ctx.loop.gameInProgress = inProgress;
         const int cont = inProgress ? kSlotContinue : kSlotContinueGreyed;
-        EXPECT_EQ(Overlay(GameState::MainMenu),
-                  With(Panel(), {Centred(kSlotStart, 237, 60, kTop + 150), Centred(cont, 200 + cont, 60, kTop + 230),
-                                 Centred(kSlotSettings, 240, 60, kTop + 310), Centred(kSlotCredits, 241, 60, kTop + 390),
-                                 Centred(kSlotQuit, 242, 60, kTop + 480)}));
+        EXPECT_EQ(Overlay(GameState::MainMenu), With(Panel(), {Centred(kSlotStart, 237, 60, kTop + 150),
+                                                               Centred(cont, 200 + cont, 60, kTop + 230),
+                                                               Centred(kSlotSettings, 240, 60, kTop + 310),
+                                                               Centred(kSlotCredits, 241, 60, kTop + 390),
+                                                               Centred(kSlotQuit, 242, 60, kTop + 480)}));
     }
 }
 
@@ -161,17 +167,20 @@ TEST_F(FrameRenderTest, PromptsAndCredits) {
     const std::vector<DrawCall> buttons = {Opaque(kSlotYes, questionLeft + 20, kTop + 300, 90, 50),
                                            Opaque(kSlotNo, questionLeft + 540 - 70 - 20, kTop + 300, 70, 50)};
     EXPECT_EQ(Overlay(GameState::NewGamePrompt),
-              With(With(Panel(), {Centred(kSlotStart, 237, 60, kTop + 140), Centred(kSlotDivider, 400, 4, kTop + 216),
-                                  Centred(kSlotNewGameQuestion, 540, 80, kTop + 220)}),
+              With(With(Panel(),
+                        {Centred(kSlotStart, 237, 60, kTop + 140), Centred(kSlotDivider, 400, 4, kTop + 216),
+                         Centred(kSlotNewGameQuestion, 540, 80, kTop + 220)}),
                    buttons));
     EXPECT_EQ(Overlay(GameState::QuitPrompt),
-              With(With(Panel(), {Centred(kSlotQuit, 242, 60, kTop + 140), Centred(kSlotDivider, 400, 4, kTop + 216),
-                                  Centred(kSlotQuitQuestion, 540, 80, kTop + 220)}),
+              With(With(Panel(),
+                        {Centred(kSlotQuit, 242, 60, kTop + 140), Centred(kSlotDivider, 400, 4, kTop + 216),
+                         Centred(kSlotQuitQuestion, 540, 80, kTop + 220)}),
                    buttons));
-    EXPECT_EQ(Overlay(GameState::Credits),
-              With(Panel(), {Centred(kSlotCredits, 241, 60, kTop + 140), Centred(kSlotDivider, 400, 4, kTop + 216),
-                             Opaque(kSlotCreditsPanel, kLeft + 74, kTop + 220, 530, 320),
-                             Centred(kSlotOk, 80, 50, kTop + 540)}));
+    EXPECT_EQ(
+        Overlay(GameState::Credits),
+        With(Panel(), {Centred(kSlotCredits, 241, 60, kTop + 140), Centred(kSlotDivider, 400, 4, kTop + 216),
+                       Opaque(kSlotCreditsPanel, kLeft + 74, kTop + 220, 530, 320),
+                       Centred(kSlotOk, 80, 50, kTop + 540)}));
 }
 
 TEST_F(FrameRenderTest, SettingsScreenForEveryGameScreenAndTheListEnds) {
@@ -194,10 +203,18 @@ TEST_F(FrameRenderTest, SettingsScreenForEveryGameScreenAndTheListEnds) {
         std::vector<DrawCall> rest;
     };
     const Case cases[] = {
-        {kFullScreen, 0, 0, 1, {language, left(235), ticked, gameScreen, left(315), greyed, left(355), right(355)}},
+        {kFullScreen,
+         0,
+         0,
+         1,
+         {language, left(235), ticked, gameScreen, left(315), greyed, left(355), right(355)}},
         {kWindowed, 1, 0, 0, {language, empty, gameScreen, mode, left(355)}},
         {kWindowed, 2, 1, 1, {language, right(235), ticked, gameScreen, mode, right(355)}},
-        {kBorderless, 2, 1, 0, {language, right(235), empty, gameScreen, right(315), greyed, left(355), right(355)}},
+        {kBorderless,
+         2,
+         1,
+         0,
+         {language, right(235), empty, gameScreen, right(315), greyed, left(355), right(355)}},
     };
     for (const Case& c : cases) {
         ctx.pending.gameScreen = c.gameScreen;

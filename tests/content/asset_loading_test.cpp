@@ -127,12 +127,12 @@ TEST_F(AssetLoadingTest, LoadsEveryAssetInOrderWithItsLogLine) {
         std::snprintf(line, sizeof line, "Load asset (card%02d.png):\t\tOK", card);
         expected.push_back(line);
     }
-    for (const char* name : {"menu.png", "menushadow.png", "well done shadow.png", "well done.png", "gradient.png",
-                             "pointer.png", "left.png"})
+    for (const char* name : {"menu.png", "menushadow.png", "well done shadow.png", "well done.png",
+                             "gradient.png", "pointer.png", "left.png"})
         expected.push_back(std::string("Load asset (") + name + "):\t\tOK");
     expected.push_back("Load asset left off.png:\t\tOK");
-    for (const char* name : {"right.png", "right off.png", "box.png", "boxx.png", "snowflake.png", "logo tk.png",
-                             "logo qgs.png"})
+    for (const char* name : {"right.png", "right off.png", "box.png", "boxx.png", "snowflake.png",
+                             "logo tk.png", "logo qgs.png"})
         expected.push_back(std::string("Load asset (") + name + "):\t\tOK");
     EXPECT_EQ(LogLines(), expected);
 
@@ -188,9 +188,11 @@ TEST_F(AssetLoadingTest, FatalStopsNameTheEntry) {
         const char* logged;
         bool removed;
     } cases[] = {
-        {"back.png", std::vector<std::uint8_t>(kPictureBuffer + 1, 7), "Load asset (back.png):\t\tFAILED", false},
+        {"back.png", std::vector<std::uint8_t>(kPictureBuffer + 1, 7), "Load asset (back.png):\t\tFAILED",
+         false},
         {"logo qgs.png", {9, 9, 9}, "Load asset (logo qgs.png):\t\tFAILED", false},
-        {"music.ogg", std::vector<std::uint8_t>(kMusicBuffer + 1, 'O'), "Load asset (music.ogg):\t\tFAILED", false},
+        {"music.ogg", std::vector<std::uint8_t>(kMusicBuffer + 1, 'O'), "Load asset (music.ogg):\t\tFAILED",
+         false},
         {"music.ogg", {'n', 'o', 't'}, "Load asset (music.ogg):\t\tFAILED", false},
         {"card07.png", {}, "Load asset (card07.png):\t\tFAILED", true},
     };

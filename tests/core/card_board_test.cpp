@@ -17,8 +17,8 @@ TEST(BoardGeometryTest, FitsTheBoardToTheScreen) {
     const struct {
         int w, h, size, left, top;
     } cases[] = {
-        {1280, 720, 110, 165, 5}, {1920, 1080, 170, 245, 5}, {1280, 1024, 150, 5, 37},
-        {1024, 768, 118, 5, 5},   {1366, 768, 118, 176, 5},  {1024, 1280, 118, 5, 261},
+        {1280, 720, 110, 165, 5},  {1920, 1080, 170, 245, 5}, {1280, 1024, 150, 5, 37},
+        {1024, 768, 118, 5, 5},    {1366, 768, 118, 176, 5},  {1024, 1280, 118, 5, 261},
         {800, 1000, 156, -259, 7},  // narrower than 4:3: wider than the screen, centred
     };
     for (const auto& c : cases) {
@@ -92,10 +92,14 @@ TEST(BoardTest, HitTestIsStrictAtTheTopAndLeftEdges) {
         int x, y;
         bool turns;
     } cases[] = {
-        {cell.x, cell.y + 5, false},             {cell.x + 1, cell.y + 5, true},
-        {cell.x + size - 1, cell.y + 5, true},   {cell.x + size, cell.y + 5, false},
-        {cell.x + 5, cell.y, false},             {cell.x + 5, cell.y + 1, true},
-        {cell.x + 5, cell.y + size - 1, true},   {cell.x + 5, cell.y + size, false},
+        {cell.x, cell.y + 5, false},
+        {cell.x + 1, cell.y + 5, true},
+        {cell.x + size - 1, cell.y + 5, true},
+        {cell.x + size, cell.y + 5, false},
+        {cell.x + 5, cell.y, false},
+        {cell.x + 5, cell.y + 1, true},
+        {cell.x + 5, cell.y + size - 1, true},
+        {cell.x + 5, cell.y + size, false},
         {cell.x + size + 5, cell.y + 5, false},  // the gap to the next card
         {-1, -1, false},
     };

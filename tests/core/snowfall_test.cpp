@@ -22,8 +22,8 @@ TEST(SnowfallTest, NewSnowStartsAboveTheScreenFastAndIsRebornSlow) {
         fastest = std::max(fastest, f.speed);
         widest = std::max(widest, f.x);
     }
-    EXPECT_GT(fastest, 5);   // the first fall uses the wide range
-    EXPECT_GT(widest, 1000); // and the whole width
+    EXPECT_GT(fastest, 5);    // the first fall uses the wide range
+    EXPECT_GT(widest, 1000);  // and the whole width
 
     HeadlessRuntime rt;
     ASSERT_TRUE(rt.OpenFullScreen(1280, 720, "t"));

@@ -207,7 +207,8 @@ TEST(BlockEncoder, RoundTripsGeneratedData) {
     // A nine-byte pattern with every 5000th byte changed: runs far longer than any one search
     // looks, each ending where the next begins.
     Bytes pattern(600000);
-    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>("abcabcabd"[i % 9]);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<std::uint8_t>("abcabcabd"[i % 9]);
     for (std::size_t i = 4999; i < pattern.size(); i += 5000) pattern[i] = 'x';
     struct Case {
         const char* what;
@@ -257,7 +258,8 @@ TEST(BlockEncoder, TheBestLevelRoundTripsAndIsSmaller) {
         text.insert(text.end(), w.begin(), w.end());
     }
     const Bytes fast = EncodeBlockStream(text.data(), text.size(), kDefaultBlockSize, 2);
-    const Bytes best = EncodeBlockStream(text.data(), text.size(), kDefaultBlockSize, 2, CompressionLevel::kBest);
+    const Bytes best =
+        EncodeBlockStream(text.data(), text.size(), kDefaultBlockSize, 2, CompressionLevel::kBest);
     Bytes back(text.size());
     ASSERT_TRUE(DecodeBlockStream(best.data(), best.size(), back.data(), back.size()));
     EXPECT_TRUE(back == text);

@@ -11,10 +11,9 @@
 namespace tk::testing {
 
 inline std::filesystem::path FreshTestDir(const std::string& prefix) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        (prefix + "-" + std::to_string(::getpid()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      (prefix + "-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -1,18 +1,19 @@
 #include "test_archive.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <unistd.h>
 
 #include "platform/png_codec.h"
 
 namespace tk::testing {
 
 std::vector<std::uint8_t> PngBytes(const Image& image) {
-    const auto path = std::filesystem::temp_directory_path() / ("tk-png-" + std::to_string(::getpid()) + ".png");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("tk-png-" + std::to_string(::getpid()) + ".png");
     if (!SavePng(image, path.string())) return {};
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
@@ -30,9 +31,9 @@ ArchiveEntries GameAssets() {
         std::snprintf(name, sizeof name, "card%02d.png", card);
         entries.push_back({name, PngBytes(BlankImage(card, 8, 9, 9, 9))});
     }
-    for (const char* name : {"menu.png", "menushadow.png", "well done shadow.png", "well done.png", "gradient.png",
-                             "pointer.png", "left.png", "left off.png", "right.png", "right off.png", "box.png",
-                             "boxx.png", "snowflake.png"})
+    for (const char* name : {"menu.png", "menushadow.png", "well done shadow.png", "well done.png",
+                             "gradient.png", "pointer.png", "left.png", "left off.png", "right.png",
+                             "right off.png", "box.png", "boxx.png", "snowflake.png"})
         entries.push_back({name, picture});
     entries.push_back({"logo tk.png", screen});
     entries.push_back({"logo qgs.png", screen});

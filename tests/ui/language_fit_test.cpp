@@ -49,17 +49,28 @@ TEST(LanguageFitTest, EveryTextOfEveryShippedLanguageFitsItsSprite) {
     };
     // Labels end before the arrows drawn 200 pixels into the labels panel.
     const Limit limits[] = {
-        {"tMenuSTART", &menu, kMenuItemWidth},      {"tMenuCONTINUE", &menu, kMenuItemWidth},
-        {"tMenuSETTINGS", &menu, kMenuItemWidth},   {"tMenuCREDITS", &menu, kMenuItemWidth},
-        {"tMenuQUIT", &menu, kMenuItemWidth},       {"tMenuOK", &button, kButtonWidth},
-        {"tMenuYES", &button, kButtonWidth},        {"tMenuNO", &button, kButtonWidth},
-        {"tMenuCANCEL", &button, kButtonWidth},     {"tMenuLANGUAGE", &option, 195},
-        {"tMenuMUSIC", &option, 195},               {"tMenuGAMESCREEN", &option, 195},
-        {"tMenuSCREENMODE", &option, 195},          {"tMenuFULLSCREEN", &option, kListWidth},
-        {"tMenuWINDOWED", &option, kListWidth},     {"tMenuBORDERLESS", &option, kListWidth},
-        {"tLangFileNAME", &option, kListWidth},     {"tCreditsCODEDESIGN", &option, kPanelWidth},
-        {"tCreditsCARDSGFX", &credits, kPanelWidth}, {"tCreditsXMASTREE", &credits, kPanelWidth},
-        {"tCreditsSANTAHAND", &credits, kPanelWidth}, {"tCreditsMUSIC", &credits, kPanelWidth},
+        {"tMenuSTART", &menu, kMenuItemWidth},
+        {"tMenuCONTINUE", &menu, kMenuItemWidth},
+        {"tMenuSETTINGS", &menu, kMenuItemWidth},
+        {"tMenuCREDITS", &menu, kMenuItemWidth},
+        {"tMenuQUIT", &menu, kMenuItemWidth},
+        {"tMenuOK", &button, kButtonWidth},
+        {"tMenuYES", &button, kButtonWidth},
+        {"tMenuNO", &button, kButtonWidth},
+        {"tMenuCANCEL", &button, kButtonWidth},
+        {"tMenuLANGUAGE", &option, 195},
+        {"tMenuMUSIC", &option, 195},
+        {"tMenuGAMESCREEN", &option, 195},
+        {"tMenuSCREENMODE", &option, 195},
+        {"tMenuFULLSCREEN", &option, kListWidth},
+        {"tMenuWINDOWED", &option, kListWidth},
+        {"tMenuBORDERLESS", &option, kListWidth},
+        {"tLangFileNAME", &option, kListWidth},
+        {"tCreditsCODEDESIGN", &option, kPanelWidth},
+        {"tCreditsCARDSGFX", &credits, kPanelWidth},
+        {"tCreditsXMASTREE", &credits, kPanelWidth},
+        {"tCreditsSANTAHAND", &credits, kPanelWidth},
+        {"tCreditsMUSIC", &credits, kPanelWidth},
     };
     // Two lines of the button font fit the 80-pixel question box.
     ASSERT_LE(2 * FontPixelHeight(button), kQuestionHeight);
@@ -69,7 +80,8 @@ TEST(LanguageFitTest, EveryTextOfEveryShippedLanguageFitsItsSprite) {
         for (const Limit& limit : limits) {
             const std::string& text = texts[limit.key];
             EXPECT_FALSE(text.empty()) << language.code << " " << limit.key;
-            EXPECT_LE(TextWidth(*limit.font, text), limit.width) << language.code << " " << limit.key << ": " << text;
+            EXPECT_LE(TextWidth(*limit.font, text), limit.width)
+                << language.code << " " << limit.key << ": " << text;
         }
         for (const char* question : {"tQuestionsQUIT", "tQuestionsSTART"}) {
             EXPECT_LE(LinesNeeded(button, texts[question], kQuestionWidth), 2)

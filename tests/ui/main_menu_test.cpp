@@ -46,9 +46,9 @@ TEST_F(MainMenuTest, EveryItemWithAndWithoutAGameInProgress) {
         GameState to;
     };
     const Case cases[] = {
-        {kHitStart, false, GameState::Playing},       {kHitStart, true, GameState::NewGamePrompt},
-        {kHitContinue, true, GameState::Playing},     {kHitContinue, false, GameState::MainMenu},
-        {kHitSettings, false, GameState::Settings},   {kHitCredits, true, GameState::Credits},
+        {kHitStart, false, GameState::Playing},     {kHitStart, true, GameState::NewGamePrompt},
+        {kHitContinue, true, GameState::Playing},   {kHitContinue, false, GameState::MainMenu},
+        {kHitSettings, false, GameState::Settings}, {kHitCredits, true, GameState::Credits},
         {kHitQuit, false, GameState::QuitPrompt},
     };
     for (const Case& c : cases) {
@@ -127,8 +127,11 @@ TEST_F(MainMenuTest, PromptsAnswerYesAndNo) {
 TEST_F(MainMenuTest, CreditsLeaveOnlyThroughOk) {
     ctx.loop.state = GameState::Credits;
     const MenuHitEntry ok = ctx.hits[kHitCreditsOk];
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
-             {ok.x, ok.y + 5}, {ok.x + ok.width, ok.y + 5}, {ok.x + 5, ok.y}, {ok.x + 5, ok.y + 40}, {640, kTop + 150}}) {
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{ok.x, ok.y + 5},
+                                                               {ok.x + ok.width, ok.y + 5},
+                                                               {ok.x + 5, ok.y},
+                                                               {ok.x + 5, ok.y + 40},
+                                                               {640, kTop + 150}}) {
         DispatchClick(ctx, x, y);
         EXPECT_EQ(ctx.loop.state, GameState::Credits) << x << "," << y;
     }
@@ -146,9 +149,12 @@ TEST_F(MainMenuTest, FullScreenWaitsAfterEachHeldClick) {
     };
     const Case cases[] = {
         {GameState::MainMenu, kHitContinue, 80, 1},  // even the grey continue item
-        {GameState::MainMenu, kHitCredits, 80, 1},  {GameState::NewGamePrompt, kHitYes, 40, 1},
-        {GameState::NewGamePrompt, kHitNo, 40, 1},  {GameState::QuitPrompt, kHitNo, 40, 1},
-        {GameState::QuitPrompt, kHitYes, 40, 0},    {GameState::Credits, kHitCreditsOk, 40, 1},
+        {GameState::MainMenu, kHitCredits, 80, 1},
+        {GameState::NewGamePrompt, kHitYes, 40, 1},
+        {GameState::NewGamePrompt, kHitNo, 40, 1},
+        {GameState::QuitPrompt, kHitNo, 40, 1},
+        {GameState::QuitPrompt, kHitYes, 40, 0},
+        {GameState::Credits, kHitCreditsOk, 40, 1},
         {GameState::MainMenu, -1, 0, 0},
     };
     for (const Case& c : cases) {
@@ -158,7 +164,8 @@ TEST_F(MainMenuTest, FullScreenWaitsAfterEachHeldClick) {
             ClickItem(c.item, c.height);
         else
             DispatchClick(ctx, 10, 10);
-        EXPECT_EQ(rt.sleeps.size(), static_cast<std::size_t>(c.sleeps)) << static_cast<int>(c.state) << " " << c.item;
+        EXPECT_EQ(rt.sleeps.size(), static_cast<std::size_t>(c.sleeps))
+            << static_cast<int>(c.state) << " " << c.item;
         if (c.sleeps) {
             EXPECT_EQ(rt.sleeps[0], 100);
         }

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 TEST(ScreenModeListTest, OneEntryPerSizeFromTheWideModesInCharacterOrder) {
     const std::vector<Size> modes = {{800, 600},   {1024, 768}, {1280, 720}, {1280, 720},
                                      {1280, 1024}, {1023, 900}, {1920, 1080}};
-    EXPECT_EQ(ScreenModeList(modes), (std::vector<std::string>{"1024x768", "1280x1024", "1280x720", "1920x1080"}));
+    EXPECT_EQ(ScreenModeList(modes),
+              (std::vector<std::string>{"1024x768", "1280x1024", "1280x720", "1920x1080"}));
     EXPECT_TRUE(ScreenModeList({}).empty());
     EXPECT_EQ(ScreenModeIndex({"1024x768", "1280x720"}, "1280x720"), 1);
     EXPECT_EQ(ScreenModeIndex({"1024x768", "1280x720"}, "1600x900"), 0);
@@ -89,7 +90,7 @@ protected:
 TEST_F(SettingsTest, ArrowsStopAtTheEndsAndChangeOnlyThePendingValues) {
     Enter();
     EXPECT_EQ(ctx.pending.languageRow, 1);  // "English" comes after "Deutsch"
-    Click(kHitLanguageNext);                  // the last language: nothing
+    Click(kHitLanguageNext);                // the last language: nothing
     EXPECT_EQ(ctx.pending.language, "en_GB");
     Click(kHitLanguagePrevious);
     EXPECT_EQ(ctx.pending.language, "de_DE");
@@ -202,12 +203,19 @@ TEST_P(GameScreenApplyTest, TakesThePickedSizeOnlyWhenItReopens) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameScreenApplyTest,
-    ::testing::Values(
-        GameScreenCase{"SizeThenFullScreen", {kHitScreenModeNext, kHitGameScreenPrevious}, kFullScreen, "1920x1080",
-                       1920, true},
-        GameScreenCase{"SizeAwayAndBack", {kHitScreenModePrevious, kHitGameScreenNext, kHitGameScreenPrevious},
-                       kWindowed, "1024x768", 1024, true},
-        GameScreenCase{"NothingChanged", {}, kWindowed, "1280x720", 1280, false}),
+    ::testing::Values(GameScreenCase{"SizeThenFullScreen",
+                                     {kHitScreenModeNext, kHitGameScreenPrevious},
+                                     kFullScreen,
+                                     "1920x1080",
+                                     1920,
+                                     true},
+                      GameScreenCase{"SizeAwayAndBack",
+                                     {kHitScreenModePrevious, kHitGameScreenNext, kHitGameScreenPrevious},
+                                     kWindowed,
+                                     "1024x768",
+                                     1024,
+                                     true},
+                      GameScreenCase{"NothingChanged", {}, kWindowed, "1280x720", 1280, false}),
     [](const ::testing::TestParamInfo<GameScreenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsTest, FromFullScreenBackToItBeforeOkLeavesTheScreenAlone) {
@@ -219,8 +227,8 @@ TEST_F(SettingsTest, FromFullScreenBackToItBeforeOkLeavesTheScreenAlone) {
     rt.sleeps.clear();
 
     Enter();
-    Click(kHitGameScreenNext);  // to a window,
-    Click(kHitScreenModeNext);  // a size,
+    Click(kHitGameScreenNext);      // to a window,
+    Click(kHitScreenModeNext);      // a size,
     Click(kHitGameScreenPrevious);  // and back to full screen
     rt.sleeps.clear();
     Click(kHitSettingsOk);

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Written beside the target and renamed over it, so a failed run never leaves half a cursor.
-    if (!tk::ReplaceFileContents(argv[2], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    if (!tk::ReplaceFileContents(
+            argv[2], std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
         std::fprintf(stderr, "tinselkin-cursor: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -45,8 +45,7 @@ std::vector<JSAMPLE> OpaqueRgb(const tk::Image& picture) {
 
 // Compresses into memory first and only then writes the file, beside the target and renamed over
 // it, so a failure never leaves a broken picture behind.
-bool WriteJpeg(const tk::Image& picture, int quality, const std::string& path,
-               std::string& error) {
+bool WriteJpeg(const tk::Image& picture, int quality, const std::string& path, std::string& error) {
     const std::vector<JSAMPLE> rgb = OpaqueRgb(picture);
     jpeg_compress_struct info;
     ErrorTrap trap;
@@ -78,7 +77,8 @@ bool WriteJpeg(const tk::Image& picture, int quality, const std::string& path,
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
 
-    const bool written = tk::ReplaceFileContents(path, std::string_view(reinterpret_cast<const char*>(buffer), size));
+    const bool written =
+        tk::ReplaceFileContents(path, std::string_view(reinterpret_cast<const char*>(buffer), size));
     std::free(buffer);
     if (!written) error = "cannot write " + path;
     return written;

@@ -47,7 +47,8 @@ struct Showcase {
     tk::CellRef PartnerOf(int column, int row) {
         for (int c = 0; c < tk::kColumns; ++c)
             for (int r = 0; r < tk::kRows; ++r)
-                if ((c != column || r != row) && ctx.board.At(c, r).picture == ctx.board.At(column, row).picture)
+                if ((c != column || r != row) &&
+                    ctx.board.At(c, r).picture == ctx.board.At(column, row).picture)
                     return {c, r};
         return {column, row};
     }
