@@ -7,21 +7,13 @@
 #include <functional>
 #include <thread>
 
+#include "platform/little_endian.h"
+
 namespace tk {
 
 namespace {
 
 constexpr std::uint8_t kStreamMagic[4] = {'1', 'z', 'l', 'b'};
-
-std::uint64_t ReadU64(const std::uint8_t* p) {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-void WriteU64(std::uint64_t v, std::uint8_t* p) {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 std::uint32_t Load32(const std::uint8_t* p) {
     std::uint32_t v;
@@ -39,16 +31,16 @@ std::uint64_t Load64(const std::uint8_t* p) {
 
 bool ParseBlockStreamHeader(const std::uint8_t* bytes, BlockStreamHeader& header) {
     if (std::memcmp(bytes, kStreamMagic, sizeof kStreamMagic) != 0) return false;
-    header.size = ReadU64(bytes + 8);
-    header.blockSize = ReadU64(bytes + 16);
+    header.size = LoadLe64(bytes + 8);
+    header.blockSize = LoadLe64(bytes + 16);
     return header.blockSize != 0 && header.blockSize <= kMaxBlockSize;
 }
 
 void WriteBlockStreamHeader(const BlockStreamHeader& header, std::uint8_t* bytes) {
     std::memcpy(bytes, kStreamMagic, sizeof kStreamMagic);
     std::memset(bytes + 4, 0, 4);
-    WriteU64(header.size, bytes + 8);
-    WriteU64(header.blockSize, bytes + 16);
+    StoreLe64(header.size, bytes + 8);
+    StoreLe64(header.blockSize, bytes + 16);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -357,12 +357,9 @@ bool EncodePackEntry(const std::string& name, const std::uint8_t* data, std::siz
     const std::uint64_t stored = compressed ? stream.size() : size;
 
     out.resize(HeaderSize(layout), 0);
-    for (int i = 0; i < 8; ++i) {
-        out[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(size) >> (8 * i));
-        out[8 + i] = static_cast<std::uint8_t>(stored >> (8 * i));
-    }
-    out[16] = static_cast<std::uint8_t>(name.size());
-    out[17] = static_cast<std::uint8_t>(name.size() >> 8);
+    StoreLe64(size, out.data());
+    StoreLe64(stored, out.data() + 8);
+    StoreLe16(static_cast<std::uint16_t>(name.size()), out.data() + 16);
     out.insert(out.end(), name.begin(), name.end());
     if (compressed) {
         out.insert(out.end(), stream.begin(), stream.end());

@@ -1,5 +1,5 @@
-// Little-endian numbers in the bytes of our file formats (the pack archive, the cursor file). Every
-// caller has checked that the bytes are there.
+// Little-endian numbers in the bytes of our file formats (the pack archive and its block stream, the
+// cursor file), read and written. Every caller has checked that the bytes are there.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,15 @@ constexpr std::uint32_t LoadLe32(const std::uint8_t* p) {
 
 constexpr std::uint64_t LoadLe64(const std::uint8_t* p) {
     return static_cast<std::uint64_t>(LoadLe32(p)) | (static_cast<std::uint64_t>(LoadLe32(p + 4)) << 32);
+}
+
+constexpr void StoreLe16(std::uint16_t value, std::uint8_t* p) {
+    p[0] = static_cast<std::uint8_t>(value);
+    p[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+constexpr void StoreLe64(std::uint64_t value, std::uint8_t* p) {
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 }  // namespace tk

@@ -1,11 +1,12 @@
 // The shared text toolkit: UTF-8 encoding and checking, the byte-order-mark decision, blanks and
-// letter case, the key = value line cutter, little-endian loads and the whole-file read. What the
+// letter case, the key = value line cutter, little-endian loads and stores, and the whole-file read. What the
 // preferences and language tests already pin (Latin-1 bytes, the classic broken sequences, leading
 // integers, each file's own rules) is not repeated here.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -230,6 +231,14 @@ TEST(LittleEndianTest, LowByteFirstWithoutSignExtension) {
     EXPECT_EQ(LoadLe16(high), 0x80FFu);
     EXPECT_EQ(LoadLe32(high), 0x81FE80FFu);
     EXPECT_EQ(LoadLe64(high), 0x90C0007F81FE80FFull);
+    // What is stored reads back, low byte first.
+    std::uint8_t stored[8] = {};
+    StoreLe64(0x90C0007F81FE80FFull, stored);
+    EXPECT_TRUE(std::equal(stored, stored + 8, high));
+    StoreLe16(0x80FF, stored);
+    EXPECT_EQ(stored[0], 0xFF);
+    EXPECT_EQ(stored[1], 0x80);
+    EXPECT_EQ(stored[2], 0xFE);  // untouched
 }
 
 TEST(WholeFileTest, LimitsAndWhatStandsAtThePath) {
