@@ -101,15 +101,19 @@ public:
 
     // The entry `seen` headers in, as this reader stands on it; false when no reader gets there.
     bool ReadAt(int seen, std::size_t capacity, std::vector<std::uint8_t>& out) {
-        if (!walk_) {
-            walk_ = std::make_unique<ZipWalk>(zip_);
-            std::string name;
-            while (walk_->seen() < seen && walk_->Next(entry_, name) == ZipWalk::Step::kEntry) {
-            }
-            if (walk_->seen() != seen) {
-                walk_.reset();
-                return false;
-            }
+        if (walk_) {
+            if (walk_->ReadData(capacity, out)) return true;
+            // Data this reader read earlier can leave it unable to read an entry that a reader
+            // stepping over headers alone reads well, as a lookup by name does: one more try.
+            walk_.reset();
+        }
+        walk_ = std::make_unique<ZipWalk>(zip_);
+        std::string name;
+        while (walk_->seen() < seen && walk_->Next(entry_, name) == ZipWalk::Step::kEntry) {
+        }
+        if (walk_->seen() != seen) {
+            walk_.reset();
+            return false;
         }
         return walk_->ReadData(capacity, out);
     }
