@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/crc32.h"
+
 namespace tk {
 namespace {
 
@@ -29,12 +31,7 @@ ZipArchive Zip(const std::vector<ZipInput>& inputs) {
 }
 
 std::uint32_t Crc32(const std::string& data) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char c : data) {
-        crc ^= static_cast<std::uint8_t>(c);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+    return testing::Crc32(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
 }
 
 void Put16(std::string& out, std::uint32_t value) {

@@ -16,6 +16,7 @@
 #include "platform/headless_runtime.h"
 #include "platform/png_codec.h"
 #include "platform/system_paths.h"
+#include "support/crc32.h"
 
 namespace tk {
 namespace {
@@ -149,14 +150,7 @@ Bytes DibIndexed(int bitCount, int w, int h, const std::vector<std::array<std::u
     return out;
 }
 
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
+using testing::Crc32;
 
 void PutChunk(Bytes& out, const char* type, const Bytes& data) {
     PutBig32(out, static_cast<std::uint32_t>(data.size()));

@@ -20,6 +20,7 @@
 #include "platform/png_codec.h"
 #include "platform/random.h"
 #include "platform/zip_reader.h"
+#include "support/crc32.h"
 #include "support/fifo.h"
 #include "support/scratch_dir.h"
 #include "support/test_archive.h"
@@ -135,14 +136,7 @@ TEST(ImageTest, BlendPixelRoundsToNearestAndLaysAlphaOver) {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
+using testing::Crc32;
 
 void PutBig32(Bytes& bytes, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
