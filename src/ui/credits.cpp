@@ -16,7 +16,8 @@ std::string Credit(const std::string& who) {
 constexpr ScreenItem kCreditsScreen[] = {
     {kSlotCredits, ItemText::None, nullptr, Place::Centred, 0, 140},
     {kSlotDivider, ItemText::None, nullptr, Place::Centred, 0, 216},
-    {kSlotCreditsPanel, ItemText::None, nullptr, Place::PanelLeft, 74, 220},
+    {kSlotCreditsPanel, ItemText::Own, nullptr, Place::PanelLeft, 74, 220, kNoHit, 0, nullptr, 0,
+     BuildCreditsPanel},
     {kSlotOk, ItemText::Button, "tMenuOK", Place::Centred, 0, 540, kHitCreditsOk, 40,
      [](GameContext& ctx) {
          WaitInFullScreen(ctx);

@@ -19,9 +19,10 @@ enum class Place : std::int8_t {
     QuestionRight,  // its right end dx inside the question's right end
 };
 
-// What the text build makes of an item's text: nothing (a picture, or a sprite built its own
-// way), a main-menu line, a button, or a prompt's wrapped question.
-enum class ItemText : std::int8_t { None, MenuItem, Button, Question };
+// What the text build makes of an item: nothing (a picture, or a sprite made elsewhere), a
+// main-menu line, a button, a prompt's wrapped question, or a sprite its screen makes its own way
+// (`build`).
+enum class ItemText : std::int8_t { None, MenuItem, Button, Question, Own };
 
 constexpr int kNoHit = -1;
 
@@ -36,6 +37,7 @@ struct ScreenItem {
     int hitHeight = 0;                    // a click this far below the entry's top still hits it
     void (*act)(GameContext&) = nullptr;  // what a click on it does
     int greyedSlot = 0;                   // its text again in grey, for a screen to show while it cannot act
+    void (*build)(GameContext&) = nullptr;  // makes an ItemText::Own sprite
 };
 
 using ScreenItems = std::span<const ScreenItem>;

@@ -29,6 +29,32 @@ void StepScreenMode(GameContext& ctx, int step) {
     ShowListRow(ctx, kSlotScreenModeGreyed, pending.screenModeRow);
 }
 
+constexpr const char* kGameScreenKeys[] = {"tMenuFULLSCREEN", "tMenuWINDOWED", "tMenuBORDERLESS"};
+
+void MakeLanguageRows(GameContext& ctx) {
+    std::vector<std::string> names;
+    for (const LanguageInfo& language : ctx.languages) names.push_back(language.name);
+    MakeListSprite(ctx, kSlotLanguageRow, names, kOptionFont, kTextWhite);
+    ShowListRow(ctx, kSlotLanguageRow, LanguageIndex(ctx.languages, ctx.current.language));
+}
+
+void MakeGameScreenRows(GameContext& ctx) {
+    std::vector<std::string> rows;
+    for (const char* key : kGameScreenKeys) rows.push_back(Text(ctx, key));
+    MakeListSprite(ctx, kSlotGameScreenRow, rows, kOptionFont, kTextWhite);
+    ShowListRow(ctx, kSlotGameScreenRow, ctx.current.gameScreen);
+}
+
+// The window sizes, white and again in grey for while the row does not apply.
+void MakeScreenModeRows(GameContext& ctx) {
+    const int row = ScreenModeIndex(ctx.screenModes, ctx.current.screenMode);
+    for (const auto& [slot, colour] :
+         {std::pair{kSlotScreenModeRow, kTextWhite}, {kSlotScreenModeGreyed, kTextGrey}}) {
+        MakeListSprite(ctx, slot, ctx.screenModes, kOptionFont, colour);
+        ShowListRow(ctx, slot, row);
+    }
+}
+
 bool Always(const GameContext&) {
     return true;
 }
@@ -36,25 +62,29 @@ bool Always(const GameContext&) {
 constexpr OptionRow kOptionRows[] = {
     {"tMenuLANGUAGE", 230, kHitLanguagePrevious, kHitLanguageNext, kSlotLanguageRow, 0,
      [](const GameContext& c) { return c.pending.languageRow; },
-     [](const GameContext& c) { return static_cast<int>(c.languages.size()); }, Always, StepLanguage},
+     [](const GameContext& c) { return static_cast<int>(c.languages.size()); }, Always, StepLanguage,
+     MakeLanguageRows, true},
     {"tMenuMUSIC", 270, kHitMusicBox, kNoHit, 0, 0, [](const GameContext& c) { return c.pending.music; },
      [](const GameContext&) { return 2; }, Always,
      [](GameContext& c, int) { c.pending.music = c.pending.music == 1 ? 0 : 1; }},
     {"tMenuGAMESCREEN", 310, kHitGameScreenPrevious, kHitGameScreenNext, kSlotGameScreenRow, 0,
      [](const GameContext& c) { return c.pending.gameScreen; },
      [](const GameContext&) { return kBorderless + 1; }, Always,
-     [](GameContext& c, int step) { ShowListRow(c, kSlotGameScreenRow, c.pending.gameScreen += step); }},
+     [](GameContext& c, int step) { ShowListRow(c, kSlotGameScreenRow, c.pending.gameScreen += step); },
+     MakeGameScreenRows},
     // The desktop decides the size in full screen and borderless: the row is greyed out there.
     {"tMenuSCREENMODE", 350, kHitScreenModePrevious, kHitScreenModeNext, kSlotScreenModeRow,
      kSlotScreenModeGreyed, [](const GameContext& c) { return c.pending.screenModeRow; },
      [](const GameContext& c) { return static_cast<int>(c.screenModes.size()); },
-     [](const GameContext& c) { return c.pending.gameScreen == kWindowed; }, StepScreenMode},
+     [](const GameContext& c) { return c.pending.gameScreen == kWindowed; }, StepScreenMode,
+     MakeScreenModeRows, true},
 };
 
 constexpr ScreenItem kSettingsScreen[] = {
     {kSlotSettings, ItemText::None, nullptr, Place::Centred, 0, 140},
     {kSlotDivider, ItemText::None, nullptr, Place::Centred, 0, 216},
-    {kSlotSettingsLabels, ItemText::None, nullptr, Place::PanelLeft, kLabelsX, kLabelsY},
+    {kSlotSettingsLabels, ItemText::Own, nullptr, Place::PanelLeft, kLabelsX, kLabelsY, kNoHit, 0, nullptr, 0,
+     MakeOptionLabels},
     // OK only answers the click: SettingsClick reports it and the caller applies the settings.
     {kSlotOk, ItemText::Button, "tMenuOK", Place::PanelLeft, 100, 540, kHitSettingsOk, kSettingsButtonHeight,
      [](GameContext&) {}},

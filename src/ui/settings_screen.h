@@ -23,6 +23,8 @@ struct OptionRow {
     int (*count)(const GameContext&);
     bool (*live)(const GameContext&);
     void (*step)(GameContext&, int);
+    void (*makeLists)(GameContext&) = nullptr;  // the text build's maker of listSlot and greyedSlot
+    bool sameInEveryLanguage = false;           // so a language change leaves its lists alone
 };
 
 // The labels sprite's place on the panel and the arrows' pictures on it: each arrow answers to a

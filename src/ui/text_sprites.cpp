@@ -21,34 +21,6 @@ struct FontRecipe {
 // Indexed by MenuFont.
 constexpr FontRecipe kFontRecipes[] = {{40, true}, {14, false}, {11, false}, {20, false}};
 
-constexpr const char* kGameScreenKeys[] = {"tMenuFULLSCREEN", "tMenuWINDOWED", "tMenuBORDERLESS"};
-
-// Both builds, in order. The language build leaves out the lists of languages and window sizes,
-// which read the same in every language.
-constexpr struct {
-    int slot;
-    bool inLanguageBuild;
-} kTextBuild[] = {
-    {kSlotStart, true},
-    {kSlotContinue, true},
-    {kSlotContinueGreyed, true},
-    {kSlotSettings, true},
-    {kSlotCredits, true},
-    {kSlotQuit, true},
-    {kSlotQuitQuestion, true},
-    {kSlotNewGameQuestion, true},
-    {kSlotOk, true},
-    {kSlotYes, true},
-    {kSlotNo, true},
-    {kSlotCreditsPanel, true},
-    {kSlotSettingsLabels, true},
-    {kSlotGameScreenRow, true},
-    {kSlotCancel, true},
-    {kSlotLanguageRow, false},
-    {kSlotScreenModeRow, false},
-    {kSlotScreenModeGreyed, false},
-};
-
 Image TextCanvas(int width, int height) {
     return BlankImage(width, height, kTextBackground.r, kTextBackground.g, kTextBackground.b,
                       kTextBackground.a);
@@ -87,75 +59,22 @@ void WriteTextHits(GameContext& ctx, int slot, int width) {
 }
 
 void MakeItemText(GameContext& ctx, const ScreenItem& item, int slot, Colour colour) {
-    const std::string text = Text(ctx, item.textKey);
     switch (item.text) {
         case ItemText::MenuItem:
-            MakeTextSprite(ctx, slot, text, kMenuItemWidth, kMenuItemHeight, kMenuItemFont, colour);
+            MakeTextSprite(ctx, slot, Text(ctx, item.textKey), kMenuItemWidth, kMenuItemHeight, kMenuItemFont,
+                           colour);
             break;
         case ItemText::Button:
-            MakeTextSprite(ctx, slot, text, kButtonWidth, kButtonHeight, kButtonFont, colour);
+            MakeTextSprite(ctx, slot, Text(ctx, item.textKey), kButtonWidth, kButtonHeight, kButtonFont,
+                           colour);
             break;
         case ItemText::Question:
-            MakeQuestionSprite(ctx, slot, text);
+            MakeQuestionSprite(ctx, slot, Text(ctx, item.textKey));
+            break;
+        case ItemText::Own:
+            item.build(ctx);
             break;
         case ItemText::None:
-            break;
-    }
-}
-
-// A slot's text as the first screen item showing it says, white, or grey for a greyed stand-in.
-void MakeScreenText(GameContext& ctx, int slot) {
-    for (const auto screen : kScreens) {
-        for (const ScreenItem& item : screen()) {
-            if (item.text == ItemText::None) continue;
-            if (item.slot == slot) return MakeItemText(ctx, item, slot, kTextWhite);
-            if (item.greyedSlot == slot) return MakeItemText(ctx, item, slot, kTextGrey);
-        }
-    }
-}
-
-void MakeLanguageRows(GameContext& ctx) {
-    std::vector<std::string> names;
-    for (const LanguageInfo& language : ctx.languages) names.push_back(language.name);
-    MakeListSprite(ctx, kSlotLanguageRow, names, kOptionFont, kTextWhite);
-    ShowListRow(ctx, kSlotLanguageRow, LanguageIndex(ctx.languages, ctx.current.language));
-}
-
-void MakeScreenModeRows(GameContext& ctx, int slot, Colour colour) {
-    MakeListSprite(ctx, slot, ctx.screenModes, kOptionFont, colour);
-    ShowListRow(ctx, slot, ScreenModeIndex(ctx.screenModes, ctx.current.screenMode));
-}
-
-void MakeGameScreenRows(GameContext& ctx) {
-    std::vector<std::string> rows;
-    for (const char* key : kGameScreenKeys) rows.push_back(Text(ctx, key));
-    MakeListSprite(ctx, kSlotGameScreenRow, rows, kOptionFont, kTextWhite);
-    ShowListRow(ctx, kSlotGameScreenRow, ctx.current.gameScreen);
-}
-
-// The texts the screens own come from their items; the rest is built its own way here.
-void BuildSlot(GameContext& ctx, int slot) {
-    switch (slot) {
-        case kSlotCreditsPanel:
-            BuildCreditsPanel(ctx);
-            break;
-        case kSlotSettingsLabels:
-            MakeOptionLabels(ctx);
-            break;
-        case kSlotGameScreenRow:
-            MakeGameScreenRows(ctx);
-            break;
-        case kSlotLanguageRow:
-            MakeLanguageRows(ctx);
-            break;
-        case kSlotScreenModeRow:
-            MakeScreenModeRows(ctx, slot, kTextWhite);
-            break;
-        case kSlotScreenModeGreyed:
-            MakeScreenModeRows(ctx, slot, kTextGrey);
-            break;
-        default:
-            MakeScreenText(ctx, slot);
             break;
     }
 }
@@ -233,9 +152,29 @@ void MakeOptionLabels(GameContext& ctx) {
     WriteOptionHits(ctx);
 }
 
+// Every screen's texts, screen by screen in table order, each slot once: a slot shown on several
+// screens (OK, YES, NO) takes its text from the first. The prompts' questions come first, as
+// their buttons are placed from the question's ends. Then the settings lists; a language build
+// leaves out those that read the same in every language.
 void BuildTextSprites(GameContext& ctx, TextBuild set) {
-    for (const auto& entry : kTextBuild)
-        if (set == TextBuild::Full || entry.inLanguageBuild) BuildSlot(ctx, entry.slot);
+    std::vector<int> made;
+    const auto once = [&made](int slot) {
+        if (slot == 0 || std::find(made.begin(), made.end(), slot) != made.end()) return false;
+        made.push_back(slot);
+        return true;
+    };
+    for (const bool questions : {true, false}) {
+        for (const auto screen : kScreens) {
+            for (const ScreenItem& item : screen()) {
+                if (item.text == ItemText::None || (item.text == ItemText::Question) != questions) continue;
+                if (once(item.slot)) MakeItemText(ctx, item, item.slot, kTextWhite);
+                if (once(item.greyedSlot)) MakeItemText(ctx, item, item.greyedSlot, kTextGrey);
+            }
+        }
+    }
+    for (const OptionRow& row : OptionRows())
+        if (row.makeLists != nullptr && (set == TextBuild::Full || !row.sameInEveryLanguage))
+            row.makeLists(ctx);
 }
 
 }  // namespace tk

@@ -133,7 +133,8 @@ std::vector<ExpectedEntry> EntriesFor(int w37, int w38, int w40, int w41, int w4
 
 TEST_F(TextSpritesTest, AFullBuildMakesEveryTextSpriteInOrderWithoutAlpha) {
     BuildTextSprites(ctx, TextBuild::Full);
-    const std::vector<int> order{37, 38, 39, 40, 41, 42, 49, 50, 45, 47, 48, 43, 44, 60, 46, 57, 58, 59};
+    // The questions, then screen by screen, then the settings lists.
+    const std::vector<int> order{50, 49, 37, 38, 39, 40, 41, 42, 47, 48, 43, 45, 44, 46, 57, 60, 58, 59};
     std::vector<int> made;
     for (const auto& [slot, alpha] : rt.created) {
         made.push_back(slot);
@@ -153,7 +154,7 @@ TEST_F(TextSpritesTest, ALanguageBuildLeavesTheLanguageAndResolutionListsAlone) 
     BuildTextSprites(ctx, TextBuild::Language);
     std::vector<int> made;
     for (const auto& [slot, alpha] : rt.created) made.push_back(slot);
-    EXPECT_EQ(made, (std::vector<int>{37, 38, 39, 40, 41, 42, 49, 50, 45, 47, 48, 43, 44, 60, 46}));
+    EXPECT_EQ(made, (std::vector<int>{50, 49, 37, 38, 39, 40, 41, 42, 47, 48, 43, 45, 44, 46, 60}));
     for (int slot : {kSlotLanguageRow, kSlotScreenModeRow, kSlotScreenModeGreyed})
         EXPECT_FALSE(rt.SpriteExists(slot)) << slot;
 }
