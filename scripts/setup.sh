@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ clang clang-format libclang-rt-dev pkg-config git
-  libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg62-turbo-dev libvorbis-dev libarchive-dev
+  libsdl2-dev libpng-dev libjpeg62-turbo-dev libvorbis-dev libarchive-dev
   librsvg2-bin
   libsdl2-ttf-dev libfontconfig-dev fonts-lato
   libgtest-dev libgmock-dev libbenchmark-dev

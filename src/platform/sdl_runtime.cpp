@@ -4,7 +4,6 @@
 #include "platform/sdl_runtime.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstdio>
 #include <cstring>
@@ -59,24 +58,17 @@ bool SdlRuntime::InitSubsystem(Subsystem subsystem) {
             return s_->video;
         case Subsystem::Sound: {
             if (s_->audio) return true;
-            const auto open = [] {
-                if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-                if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) == 0) return true;
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-                return false;
-            };
-            if (!open()) {
+            if (!s_->OpenAudio()) {
                 // No sound device, however the driver was chosen (by SDL, or by name in
                 // SDL_AUDIODRIVER): the game still plays, only without music, on SDL's silent
                 // driver. Only an override outranks the environment variable.
                 std::fprintf(stderr, "Tinselkin: no sound device (%s); playing without music.\n",
                              SDL_GetError());
                 SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-                const bool silent = open();
+                const bool silent = s_->OpenAudio();
                 SDL_ResetHint(SDL_HINT_AUDIODRIVER);
                 if (!silent) return false;
             }
-            Mix_Init(MIX_INIT_OGG);
             s_->audio = true;
             return true;
         }
@@ -86,10 +78,7 @@ bool SdlRuntime::InitSubsystem(Subsystem subsystem) {
 
 void SdlRuntime::Release() {
     if (s_->audio) {
-        s_->CloseMusic();
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        s_->CloseAudio();
         s_->audio = false;
     }
     CloseScreen();

@@ -1,6 +1,6 @@
 // The runtime on SDL2: a window or a full screen with an SDL renderer (accelerated where the
 // machine has one, software otherwise), one texture per sprite slot, SDL events turned into the
-// game's own window events and key releases, and the music through SDL_mixer.
+// game's own window events and key releases, and the sound through the game's own mixer.
 #pragma once
 
 #include <deque>

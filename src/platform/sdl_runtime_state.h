@@ -4,17 +4,18 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "platform/sdl_runtime.h"
 #include "platform/software_blit.h"
+#include "platform/sound_mixer.h"
 
 namespace tk {
 
@@ -102,9 +103,10 @@ struct SdlRuntime::State {
     Uint64 framePeriod = 0;  // performance-counter ticks per frame, 0 without a cap
     Uint64 nextFrame = 0;
 
-    Mix_Music* music = nullptr;
-    std::vector<std::uint8_t> musicBytes;  // the stream reads from our own copy
-    SoundStatus musicStatus = SoundStatus::Stopped;
+    // The sound device and the mixer its callback reads; every other touch of the mixer holds
+    // the device's lock (AudioLock).
+    SDL_AudioDeviceID audioDevice = 0;
+    std::unique_ptr<SoundMixer> mixer;
 
     SDL_Cursor* cursor = nullptr;  // the game window's cursor, from the cursor file
     void FreeCursor();
@@ -132,7 +134,8 @@ struct SdlRuntime::State {
     bool CreateRenderer();
 
     // The music (sdl_sound.cpp).
-    void CloseMusic();
+    bool OpenAudio();
+    void CloseAudio();
 };
 
 }  // namespace tk

@@ -1,9 +1,7 @@
-// The SDL runtime's sound: the game's music, streamed through SDL_mixer from our own copy of
-// the Ogg bytes, with its play, pause, resume, stop and volume.
+// The SDL runtime's sound: one SDL audio device whose callback asks the game's own mixer for
+// each buffer. The music is sound 0, streamed from our own copy of its Ogg bytes.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "platform/sdl_runtime.h"
@@ -11,71 +9,108 @@
 
 namespace tk {
 
-void SdlRuntime::State::CloseMusic() {
-    if (music) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(music);
-        music = nullptr;
-    }
-    musicBytes.clear();
-    musicStatus = SoundStatus::Stopped;
+namespace {
+
+constexpr int kDeviceRate = 44100;
+// About 12 ms a buffer: a sound asked for in one frame is heard within the next.
+constexpr int kDeviceFrames = 512;
+
+void FillAudio(void* mixer, Uint8* stream, int bytes) {
+    (*static_cast<std::unique_ptr<SoundMixer>*>(mixer))
+        ->Mix(reinterpret_cast<std::int16_t*>(stream), bytes / 4);
 }
 
-// The game has one sound, the music (number 0); it streams through SDL_mixer's music channel.
+// Holds the device's lock while the game touches the mixer, so the callback never sees it
+// half changed.
+class AudioLock {
+public:
+    explicit AudioLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~AudioLock() { SDL_UnlockAudioDevice(device_); }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device_;
+};
+
+}  // namespace
+
+bool SdlRuntime::State::OpenAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // 16-bit stereo; the device may ask for another rate, and the mixer follows it.
+    SDL_AudioSpec want{};
+    want.freq = kDeviceRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceFrames;
+    want.callback = FillAudio;
+    want.userdata = &mixer;
+    SDL_AudioSpec have{};
+    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (audioDevice == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    // The device opens paused: the callback starts only once the mixer is there.
+    mixer = std::make_unique<SoundMixer>(have.freq);
+    SDL_PauseAudioDevice(audioDevice, 0);
+    return true;
+}
+
+void SdlRuntime::State::CloseAudio() {
+    if (audioDevice != 0) SDL_CloseAudioDevice(audioDevice);
+    audioDevice = 0;
+    mixer.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The game has one sound, the music (number 0).
 bool SdlRuntime::LoadSound(int sound, const std::vector<std::uint8_t>& oggBytes) {
     if (!s_->audio || sound != 0 || oggBytes.empty()) return false;
-    s_->CloseMusic();
-    s_->musicBytes = oggBytes;
-    SDL_RWops* source = SDL_RWFromConstMem(s_->musicBytes.data(), static_cast<int>(s_->musicBytes.size()));
-    s_->music = source ? Mix_LoadMUSType_RW(source, MUS_OGG, 1) : nullptr;
-    // A stream cut short after its headers opens, but holds nothing that can ever play.
-    if (s_->music && Mix_MusicDuration(s_->music) <= 0.0) {
-        Mix_FreeMusic(s_->music);
-        s_->music = nullptr;
-    }
-    if (!s_->music) {
-        std::fprintf(stderr, "Tinselkin: the music does not decode: %s\n", Mix_GetError());
-        s_->musicBytes.clear();
+    AudioLock lock(s_->audioDevice);
+    if (!s_->mixer->LoadMusic(oggBytes)) {
+        std::fprintf(stderr, "Tinselkin: the music does not decode.\n");
         return false;
     }
     return true;
 }
 
 void SdlRuntime::PlaySoundLooped(int sound) {
-    if (sound != 0 || !s_->music) return;
-    Mix_HaltMusic();
-    Mix_ResumeMusic();  // a paused channel would otherwise start out paused
-    if (Mix_PlayMusic(s_->music, -1) == 0) s_->musicStatus = SoundStatus::Playing;
+    if (sound != 0 || !s_->audio) return;
+    AudioLock lock(s_->audioDevice);
+    s_->mixer->PlayMusic();
 }
 
 void SdlRuntime::StopSound(int sound) {
-    if (sound != 0 || !s_->music) return;
-    Mix_HaltMusic();
-    s_->musicStatus = SoundStatus::Stopped;
+    if (sound != 0 || !s_->audio) return;
+    AudioLock lock(s_->audioDevice);
+    s_->mixer->StopMusic();
 }
 
 void SdlRuntime::PauseSound(int sound) {
-    if (GetSoundStatus(sound) != SoundStatus::Playing) return;
-    Mix_PauseMusic();
-    s_->musicStatus = SoundStatus::Paused;
+    if (sound != 0 || !s_->audio) return;
+    AudioLock lock(s_->audioDevice);
+    s_->mixer->PauseMusic();
 }
 
 void SdlRuntime::ResumeSound(int sound) {
-    if (GetSoundStatus(sound) != SoundStatus::Paused) return;
-    Mix_ResumeMusic();
-    s_->musicStatus = SoundStatus::Playing;
+    if (sound != 0 || !s_->audio) return;
+    AudioLock lock(s_->audioDevice);
+    s_->mixer->ResumeMusic();
 }
 
 SoundStatus SdlRuntime::GetSoundStatus(int sound) {
-    if (sound != 0 || !s_->music) return SoundStatus::Stopped;
-    if (s_->musicStatus != SoundStatus::Stopped && !Mix_PlayingMusic())
-        s_->musicStatus = SoundStatus::Stopped;
-    return s_->musicStatus;
+    if (sound != 0 || !s_->audio) return SoundStatus::Stopped;
+    AudioLock lock(s_->audioDevice);
+    const SoundMixer& mixer = *s_->mixer;
+    if (!mixer.HasMusic() || !mixer.MusicPlaying()) return SoundStatus::Stopped;
+    return mixer.MusicPaused() ? SoundStatus::Paused : SoundStatus::Playing;
 }
 
 void SdlRuntime::SetSoundVolume(int sound, int volume) {
     if (sound != 0 || !s_->audio) return;
-    Mix_VolumeMusic(std::clamp(volume, 0, 100) * MIX_MAX_VOLUME / 100);
+    AudioLock lock(s_->audioDevice);
+    s_->mixer->SetMusicVolume(volume);
 }
 
 }  // namespace tk

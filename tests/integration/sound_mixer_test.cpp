@@ -21,7 +21,8 @@ const std::vector<std::uint8_t>& Tone() {
 std::vector<std::int16_t> MixFor(SoundMixer& mixer, int frames) {
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2, 12345);
     // In device-sized pieces, as the callback asks for them.
-    for (int done = 0; done < frames; done += 512) mixer.Mix(out.data() + done * 2, std::min(512, frames - done));
+    for (int done = 0; done < frames; done += 512)
+        mixer.Mix(out.data() + done * 2, std::min(512, frames - done));
     return out;
 }
 

@@ -1,12 +1,14 @@
-// The music on the SDL runtime, through SDL_mixer on the dummy audio driver. The runtime's own
-// status is checked against what the mixer itself reports, so bookkeeping alone cannot pass.
-#include <SDL_mixer.h>
+// The music on the SDL runtime, on SDL's disk audio driver: what the device was really given is
+// read back from the file it writes, so the runtime's own bookkeeping alone cannot pass.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,47 +26,85 @@ const std::vector<std::uint8_t>& Tone() {
     return bytes;
 }
 
+double Rms(const std::vector<std::int16_t>& samples) {
+    double sum = 0;
+    for (std::int16_t v : samples) sum += double(v) * v;
+    return samples.empty() ? 0.0 : std::sqrt(sum / double(samples.size()));
+}
+
 class SdlSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GT(Tone().size(), 1000u) << "no tone fixture at " << TK_TONE_FIXTURE;
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", recording_.c_str(), 1);
         ASSERT_TRUE(rt.InitSubsystem(Subsystem::Sound));
+        ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
+    }
+    void TearDown() override {
+        rt.Release();
+        unsetenv("SDL_DISKAUDIOFILE");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::filesystem::remove(recording_);
     }
 
+    // What the device plays over the next `ms` milliseconds, after a moment for a change to reach it.
+    std::vector<std::int16_t> Listen(int ms = 150) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        const auto from = std::filesystem::file_size(recording_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        std::ifstream in(recording_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(from));
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+    bool Audible() {
+        const std::vector<std::int16_t> heard = Listen();
+        return heard.size() > 1000 && Rms(heard) > 1000.0;
+    }
+    bool Silent() {
+        const std::vector<std::int16_t> heard = Listen();
+        return heard.size() > 1000 && Rms(heard) == 0.0;
+    }
+
+    const std::string recording_ =
+        (std::filesystem::temp_directory_path() / ("tinselkin-sound-" + std::to_string(getpid()) + ".raw"))
+            .string();
     SdlRuntime rt;
 };
 
-TEST_F(SdlSoundTest, MusicFollowsPlayPauseResumeStopAndTheMixerAgrees) {
+TEST_F(SdlSoundTest, MusicFollowsPlayPauseResumeStopAndTheDeviceHearsIt) {
     ASSERT_TRUE(rt.LoadSound(kMusic, Tone()));
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Stopped);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(Silent());
 
     rt.PlaySoundLooped(kMusic);
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Playing);
-    EXPECT_TRUE(Mix_PlayingMusic());
-    EXPECT_FALSE(Mix_PausedMusic());
+    EXPECT_TRUE(Audible());
 
     rt.PauseSound(kMusic);
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Paused);
-    EXPECT_TRUE(Mix_PausedMusic());
+    EXPECT_TRUE(Silent());
 
     rt.ResumeSound(kMusic);
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Playing);
-    EXPECT_FALSE(Mix_PausedMusic());
+    EXPECT_TRUE(Audible());
 
     rt.StopSound(kMusic);
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Stopped);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(Silent());
 
     // Pausing or resuming what is not playing changes nothing.
     rt.PauseSound(kMusic);
     rt.ResumeSound(kMusic);
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Stopped);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(Silent());
 
     rt.PlaySoundLooped(kMusic);
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Playing);
-    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(Audible());
 
     // Stopped while paused, the music starts again audibly, not as a paused channel.
     rt.PauseSound(kMusic);
@@ -72,39 +112,33 @@ TEST_F(SdlSoundTest, MusicFollowsPlayPauseResumeStopAndTheMixerAgrees) {
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Stopped);
     rt.PlaySoundLooped(kMusic);
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Playing);
-    EXPECT_TRUE(Mix_PlayingMusic());
-    EXPECT_FALSE(Mix_PausedMusic());
+    EXPECT_TRUE(Audible());
 }
 
-// The tone lasts one second; looped, it is still playing once the mixer has wrapped round to
-// its start, where a single play would have ended.
+// The tone lasts one second; looped, it still sounds well after a single play would have ended.
 TEST_F(SdlSoundTest, LoopedMusicKeepsPlayingPastItsEnd) {
     ASSERT_TRUE(rt.LoadSound(kMusic, Tone()));
     rt.PlaySoundLooped(kMusic);
-    bool wrapped = false;
-    double last = 0.0;
-    for (int step = 0; step < 100 && !wrapped; ++step) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const double position = Mix_GetMusicPosition(nullptr);
-        ASSERT_GE(position, 0.0) << "the music ended after " << last << " s";
-        wrapped = position < last;
-        last = position;
-    }
-    ASSERT_TRUE(wrapped) << "the music position never went back to the start";
+    const std::vector<std::int16_t> heard = Listen(1600);
+    ASSERT_GT(heard.size(), 2u * 44100) << "the device took less than a second";
+    // Every 20 ms of it has the tone in it, across the loop's seam.
+    for (std::size_t i = 0; i + 1764 <= heard.size(); i += 1764)
+        ASSERT_GT(Rms({heard.begin() + i, heard.begin() + i + 1764}), 1000.0) << "silent at sample " << i;
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Playing);
-    EXPECT_TRUE(Mix_PlayingMusic());
 }
 
-TEST_F(SdlSoundTest, VolumeInPercentReachesTheMixerClamped) {
+TEST_F(SdlSoundTest, VolumeInPercentIsAGainOnWhatTheDeviceHears) {
     ASSERT_TRUE(rt.LoadSound(kMusic, Tone()));
     rt.PlaySoundLooped(kMusic);
+    const double full = Rms(Listen(300));
+    ASSERT_GT(full, 1000.0);
     const struct {
         int percent;
-        int mixer;
-    } kCases[] = {{0, 0}, {10, 12}, {50, 64}, {100, MIX_MAX_VOLUME}, {-5, 0}, {250, MIX_MAX_VOLUME}};
+        double ratio;
+    } kCases[] = {{0, 0.0}, {10, 12 / 128.0}, {50, 0.5}, {100, 1.0}, {-5, 0.0}, {250, 1.0}};
     for (const auto& c : kCases) {
         rt.SetSoundVolume(kMusic, c.percent);
-        EXPECT_EQ(Mix_VolumeMusic(-1), c.mixer) << "volume " << c.percent;
+        EXPECT_NEAR(Rms(Listen(300)) / full, c.ratio, 0.03) << "volume " << c.percent;
         EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Playing) << "volume " << c.percent;
     }
 }
@@ -167,7 +201,7 @@ TEST_P(SdlBadMusicTest, IsRefusedAndLeavesTheMusicStopped) {
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Stopped);
     rt.PlaySoundLooped(kMusic);
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Stopped);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(Silent());
 
     // Refused bytes also replace music that was playing: nothing is left to play.
     ASSERT_TRUE(rt.LoadSound(kMusic, Tone()));
@@ -175,10 +209,10 @@ TEST_P(SdlBadMusicTest, IsRefusedAndLeavesTheMusicStopped) {
     ASSERT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Playing);
     EXPECT_FALSE(rt.LoadSound(kMusic, bytes));
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Stopped);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(Silent());
     rt.PlaySoundLooped(kMusic);
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Stopped);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(Silent());
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, SdlBadMusicTest, ::testing::ValuesIn(BadMusicCases()),
@@ -191,7 +225,7 @@ TEST_F(SdlSoundTest, OnlyTheMusicSoundExists) {
     rt.PlaySoundLooped(1);
     EXPECT_EQ(rt.GetSoundStatus(1), SoundStatus::Stopped);
     EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Stopped);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(Silent());
 }
 
 // Before the sound subsystem starts, and after the runtime lets go of it, there is no music.
