@@ -178,7 +178,6 @@ void SoundMixer::SetMusicVolume(int percent) {
 }
 
 bool SoundMixer::LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes) {
-    if (effect == 0) return false;
     Stream stream;
     if (!stream.Open(oggBytes, rate_)) return false;
     std::vector<std::int16_t> samples;
@@ -198,24 +197,32 @@ bool SoundMixer::LoadEffect(int effect, const std::vector<std::uint8_t>& oggByte
     return true;
 }
 
+void SoundMixer::FadeOut(Voice& voice, int milliseconds) const {
+    if (voice.samples == nullptr || voice.fadeLeft > 0) return;
+    voice.fadeFrames = voice.fadeLeft = std::max(1, rate_ * milliseconds / 1000);
+}
+
 void SoundMixer::PlayEffect(int effect) {
     const auto found = effects_.find(effect);
     if (found == effects_.end()) return;
+    for (const Voice& voice : voices_)
+        if (voice.samples != nullptr && voice.effect == effect && voice.next == 0 && voice.fadeLeft == 0)
+            return;
+    for (Voice& voice : voices_)
+        if (voice.effect == effect) FadeOut(voice, 15);
     Voice* free = nullptr;
-    for (Voice& voice : voices_) {
-        if (voice.samples != nullptr && voice.effect == effect && voice.next == 0) return;
+    for (Voice& voice : voices_)
         if (voice.samples == nullptr && free == nullptr) free = &voice;
-    }
     if (free == nullptr) {
         // Every voice busy: the one furthest through gives way.
         free = &*std::max_element(voices_.begin(), voices_.end(),
                                   [](const Voice& a, const Voice& b) { return a.next < b.next; });
     }
-    *free = {&found->second, 0, effect};
+    *free = {&found->second, 0, effect, 0, 0};
 }
 
 void SoundMixer::StopEffects() {
-    voices_.fill({});
+    for (Voice& voice : voices_) FadeOut(voice, 20);
 }
 
 int SoundMixer::EffectsSounding() const {
@@ -249,7 +256,21 @@ void SoundMixer::Mix(std::int16_t* out, int frames) {
         const std::size_t left = voice.samples->size() / 2 - voice.next;
         const std::size_t count = std::min<std::size_t>(left, static_cast<std::size_t>(frames));
         const std::int16_t* from = voice.samples->data() + voice.next * 2;
-        for (std::size_t i = 0; i < count * 2; ++i) sum_[i] += from[i];
+        if (voice.fadeLeft == 0) {
+            for (std::size_t i = 0; i < count * 2; ++i) sum_[i] += from[i];
+        } else {
+            // A straight ramp down to silence over the fade.
+            std::size_t i = 0;
+            for (; i < count && voice.fadeLeft > 0; ++i, --voice.fadeLeft) {
+                const double gain = static_cast<double>(voice.fadeLeft) / voice.fadeFrames;
+                sum_[i * 2] += static_cast<std::int32_t>(from[i * 2] * gain);
+                sum_[i * 2 + 1] += static_cast<std::int32_t>(from[i * 2 + 1] * gain);
+            }
+            if (voice.fadeLeft == 0) {
+                voice = {};
+                continue;
+            }
+        }
         voice.next += count;
         if (voice.next * 2 >= voice.samples->size()) voice = {};
     }

@@ -32,10 +32,13 @@ public:
     bool MusicPaused() const { return musicPaused_; }
     void SetMusicVolume(int percent);  // 0-100, as a straight gain
 
-    // An effect is decoded whole, at the mixer's rate. Effect 0 is not an effect: 0 is the music.
+    // An effect is decoded whole, at the mixer's rate, under a number of the caller's choosing.
     bool LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes);
-    // Starts the effect over the music; asked again before any of it was mixed, it plays once.
+    // Starts the effect over the music. Asked again before any of it was mixed, it plays once;
+    // asked again later, it starts over and the one already sounding fades out in 15 ms, so a
+    // restart neither clicks nor piles up.
     void PlayEffect(int effect);
+    // Fades every effect out in 20 ms; the music goes on.
     void StopEffects();
     int EffectsSounding() const;
 
@@ -51,7 +54,10 @@ private:
         const std::vector<std::int16_t>* samples = nullptr;  // stereo frames of one effect
         std::size_t next = 0;                                // next frame to mix
         int effect = 0;
+        int fadeLeft = 0;  // frames still to sound while fading out; 0 when not fading
+        int fadeFrames = 0;
     };
+    void FadeOut(Voice& voice, int milliseconds) const;
 
     int MixMusic(std::int32_t* sum, int frames);
 

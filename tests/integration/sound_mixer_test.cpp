@@ -168,7 +168,6 @@ TEST(SoundMixerTest, EffectsAddOverTheMusicAndDoNotPileUp) {
     both.SetMusicVolume(30);
     ASSERT_TRUE(effect.LoadEffect(2, Tone()));
     ASSERT_TRUE(both.LoadEffect(2, Tone()));
-    EXPECT_FALSE(both.LoadEffect(0, Tone())) << "0 is the music";
     music.PlayMusic();
     both.PlayMusic();
 
@@ -183,12 +182,32 @@ TEST(SoundMixerTest, EffectsAddOverTheMusicAndDoNotPileUp) {
     for (std::size_t i = 0; i < b.size(); ++i)
         ASSERT_EQ(b[i], std::clamp(m[i] + e[i], -32768, 32767)) << "sample " << i;
 
-    // Once it has begun, asking again starts a second one over it.
+    // Once it has begun, asking again starts it over: the one sounding fades out in 15 ms, falling
+    // all the way, and then only the new one sounds over the music.
+    SoundMixer fresh;
+    ASSERT_TRUE(fresh.LoadEffect(2, Tone()));
+    fresh.PlayEffect(2);
     both.PlayEffect(2);
     EXPECT_EQ(both.EffectsSounding(), 2);
-    // Both run out a second after they began; the music goes on.
-    MixFor(both, 44100);
+    const std::vector<std::int16_t> restart = MixFor(both, 4410), alone = MixFor(fresh, 4410),
+                                    bed = MixFor(music, 4410);
+    EXPECT_EQ(both.EffectsSounding(), 1);
+    int stillSounding = 0;
+    for (std::size_t i = 0; i < restart.size(); ++i) {
+        const int without = std::clamp(bed[i] + alone[i], -32768, 32767);
+        if (i >= 662 * 2) {
+            ASSERT_EQ(restart[i], without) << "sample " << i;
+        }
+        // Not cut: the old one is still heard at the start of its fade.
+        if (i < 100 * 2) stillSounding += restart[i] != without;
+    }
+    EXPECT_GT(stillSounding, 100);
+
+    // Silenced, the effects fade out in 20 ms while the music goes on.
+    both.StopEffects();
+    const std::vector<std::int16_t> stopped = MixFor(both, 4410), musicOnly = MixFor(music, 4410);
     EXPECT_EQ(both.EffectsSounding(), 0);
+    EXPECT_TRUE(std::equal(stopped.begin() + 882 * 2, stopped.end(), musicOnly.begin() + 882 * 2));
     EXPECT_TRUE(both.MusicPlaying());
     EXPECT_GT(Rms(MixFor(both, 4410)), 100.0);
 }
