@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once in Release (the game as players get it, driven in a
-# real window too, then packaged, installed and started from there), once under AddressSanitizer and UndefinedBehaviorSanitizer; then builds the
-# fuzz targets with clang and runs each briefly over its seeds.
+# real window too, then packaged, installed and started from there), once under AddressSanitizer
+# and UndefinedBehaviorSanitizer; then builds the fuzz targets with clang and runs each briefly
+# over its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
