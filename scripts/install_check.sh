@@ -73,8 +73,18 @@ desktop="$scratch/deb/usr/share/applications/$app_id.desktop"
 report="$(desktop-file-validate "$desktop" 2>&1)" && [ -z "$report" ] ||
     fail "desktop-file-validate: $report"
 echo "desktop-file-validate: ${report:-no error, no warning}"
+# Every language file but the English one gives its texts to the menu entry and the page.
+translations=$(( $(ls assets/languages/*.language | wc -l) - 1 ))
+for key in Name GenericName Comment Keywords; do
+    [ "$(grep -c "^$key\[[a-z]*\]=" "$desktop")" -eq "$translations" ] ||
+        fail "the menu entry has not $translations translations of $key"
+done
+metainfo="$scratch/deb/usr/share/metainfo/$app_id.metainfo.xml"
+[ "$(grep -c '<summary xml:lang=' "$metainfo")" -eq "$translations" ] ||
+    fail "the AppStream page has not $translations translated summaries"
+grep -q '^Comment\[de\]=Finde die Paare' "$desktop" || fail "the German comment is not the language file's"
 # Infos and pedantic notes are allowed (the id's "example" is no known top-level domain).
-report="$(appstreamcli validate --no-net "$scratch/deb/usr/share/metainfo/$app_id.metainfo.xml" 2>&1)" ||
+report="$(appstreamcli validate --no-net "$metainfo" 2>&1)" ||
     fail "appstreamcli validate failed"
 echo "$report"
 grep -qE '^[EW]: ' <<<"$report" && fail "appstreamcli validate reports errors or warnings"
