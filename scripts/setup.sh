@@ -9,6 +9,7 @@ packages=(
   libsdl2-ttf-dev libfontconfig-dev fonts-lato
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils libx11-dev
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream gzip
 )
 
 missing=()

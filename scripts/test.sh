@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once in Release (the game as players get it, driven in a
-# real window too), once under AddressSanitizer and UndefinedBehaviorSanitizer; then builds the
-# fuzz targets with clang and runs each briefly over its seeds.
+# real window too, then packaged, installed and started from there), once under AddressSanitizer
+# and UndefinedBehaviorSanitizer; then builds the fuzz targets with clang and runs each briefly
+# over its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -36,6 +37,9 @@ fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTINSELKIN_TESTS=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure
+# The Debian package and `cmake --install`, each started from where it was installed, and the
+# validators on the menu entry, the AppStream page and the package.
+bash scripts/install_check.sh build
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTINSELKIN_TESTS=ON -DTINSELKIN_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/preferences.h"
+#include "content/asset_loading.h"
 #include "content/language_pack.h"
 #include "platform/files.h"
 
@@ -51,7 +52,35 @@ std::string Field(const std::string& text, std::size_t index) {
     return text.substr(start, text.find('-', start) - start);
 }
 
+// folder + relative, each ".." taking the last name off and each "." dropped. folder ends with "/".
+std::string JoinResolved(const std::string& folder, const std::string& relative) {
+    std::string joined = folder;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t slash = relative.find('/', start);
+        if (slash == std::string::npos) slash = relative.size();
+        const std::string name = relative.substr(start, slash - start);
+        start = slash + 1;
+        if (name.empty() || name == ".") continue;
+        // ".." at the root stays at the root, as the system reads it.
+        if (name == ".." && joined.size() > 1) {
+            joined.pop_back();
+            joined.erase(joined.find_last_of('/') + 1);
+        } else if (name != "..") {
+            joined += name + "/";
+        }
+    }
+    return joined;
+}
+
 }  // namespace
+
+std::string GameDataDirectory(const std::string& executableDir, const std::string& installedData) {
+    if (executableDir.empty() || FileSize(executableDir + kDataArchive) >= 0) return executableDir;
+    const std::string installed = JoinResolved(executableDir, installedData);
+    if (FileSize(installed + kDataArchive) >= 0) return installed;
+    return executableDir;
+}
 
 std::string UserDirectoryPath(const std::string& subPath) {
     std::string base = FolderFromEnvironment("XDG_DATA_HOME");

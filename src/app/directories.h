@@ -11,6 +11,18 @@ namespace tk {
 // Where the player's own files live, below the application-data folder.
 constexpr const char* kUserSubPath = "Quillmoth game studio/Tinselkin";
 
+// Where an installation puts the data files, relative to the folder of the executable (set by the build).
+#ifndef TK_INSTALLED_DATA_DIR
+#define TK_INSTALLED_DATA_DIR "../share/tinselkin/"
+#endif
+constexpr const char* kInstalledDataDir = TK_INSTALLED_DATA_DIR;
+
+// The folder the game reads its data files from, ending with "/": executableDir itself when the
+// data archive stands there (a build folder or a copied game folder), else executableDir joined
+// with installedData (".." steps resolved) when the archive stands there, else executableDir, so
+// that a missing archive is reported where it was looked for first.
+std::string GameDataDirectory(const std::string& executableDir, const std::string& installedData);
+
 // The application-data folder ($XDG_DATA_HOME, else $HOME/.local/share), "/", subPath and "/".
 // "" when neither variable names a usable (absolute) folder.
 std::string UserDirectoryPath(const std::string& subPath);

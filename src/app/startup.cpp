@@ -30,7 +30,8 @@ bool StartSubsystems(GameContext& ctx) {
 }  // namespace
 
 bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments) {
-    ctx.paths.gameDir = ExecutableDirectory();
+    // An installed game keeps its data apart from the executable; a build or a copied folder beside it.
+    ctx.paths.gameDir = GameDataDirectory(ExecutableDirectory(), kInstalledDataDir);
     return StartGameIn(ctx, arguments);
 }
 

@@ -12,7 +12,8 @@ namespace tk {
 // False after a fatal stop (its message shown, the runtime released), or after the quit sequence
 // when the system asked the game to end while it was starting: the program then ends.
 bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments);
-// The same with GameDir already settled (StartGame takes it from the executable's path).
+// The same with GameDir already settled (StartGame takes the executable's folder, or the installed
+// data folder found from it: see GameDataDirectory).
 bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments);
 
 }  // namespace tk

@@ -22,7 +22,8 @@
 namespace tk {
 
 struct Paths {
-    std::string gameDir;  // the executable's directory; each path ends with "/"
+    std::string
+        gameDir;  // the executable's directory, or an installation's data folder; each path ends with "/"
     std::string userDir;
     std::string saveTo;  // where preferences, the log and screenshots are written
 };

@@ -159,6 +159,44 @@ TEST_F(DirectoriesTest, CreateDirectoryPathReportsAPartThatCannotBeMade) {
     EXPECT_TRUE(fs::is_regular_file(root / "file"));
 }
 
+TEST_F(DirectoriesTest, DataFolderIsBesideTheGameElseWhereTheInstallationPutIt) {
+    // An installed tree: prefix/bin with the game, prefix/share/tinselkin with its data.
+    const std::string prefix = Root() + "/prefix/";
+    fs::create_directories(prefix + "bin");
+    fs::create_directories(prefix + "share/tinselkin");
+    fs::create_directories(Root() + "/copied");
+    fs::create_directories(Root() + "/empty/bin");
+    fs::create_directories(Root() + "/folder/bin");
+    fs::create_directories(Root() +
+                           "/folder/share/tinselkin/TinselkinData.tkn");  // a folder, not the archive
+    std::ofstream(prefix + "share/tinselkin/TinselkinData.tkn") << "x";
+    std::ofstream(Root() + "/copied/TinselkinData.tkn") << "x";
+    const struct {
+        std::string executableDir;
+        std::string installedData;
+        std::string expected;
+    } cases[] = {
+        {prefix + "bin/", "../share/tinselkin/", prefix + "share/tinselkin/"},
+        {prefix + "bin/", "../share/tinselkin", prefix + "share/tinselkin/"},
+        {prefix + "bin/", "./../share//tinselkin/", prefix + "share/tinselkin/"},
+        {prefix + "bin/", "../../prefix/share/tinselkin/", prefix + "share/tinselkin/"},
+        // The data beside the game wins: a build folder or a copied game.
+        {Root() + "/copied/", "../share/tinselkin/", Root() + "/copied/"},
+        {prefix + "share/tinselkin/", "../nowhere/", prefix + "share/tinselkin/"},
+        // Found nowhere: the game's own folder, where the missing archive is then reported.
+        {Root() + "/empty/bin/", "../share/tinselkin/", Root() + "/empty/bin/"},
+        {prefix + "bin/", "../share/elsewhere/", prefix + "bin/"},
+        {Root() + "/folder/bin/", "../share/tinselkin/", Root() + "/folder/bin/"},
+        {"", "../share/tinselkin/", ""},
+        // ".." at the root stays there.
+        {"/", "../../", "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.executableDir + " + " + c.installedData);
+        EXPECT_EQ(GameDataDirectory(c.executableDir, c.installedData), c.expected);
+    }
+}
+
 // Step 5 of start-up, on a game folder and a data home of the test's own.
 class SettleTest : public DirectoriesTest {
 protected:

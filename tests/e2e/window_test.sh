@@ -36,6 +36,13 @@
 #                                          leaves no trace once it is gone, with either renderer
 #   window_test.sh no-sound <tinselkin>    a sound driver that is not there or a device that
 #                                          does not open: one message, and the game plays on
+#   window_test.sh information <tinselkin> --help and --version with no display at all: the text
+#                                          on standard output, exit code 0, nothing written
+#   window_test.sh installed <tinselkin> <tree>
+#                                          an installed game, run where it lies in the installed
+#                                          tree (a package unpacked, or an install prefix): it
+#                                          finds its data there, shows the main menu and quits;
+#                                          its files land in the user's folder, none in the tree
 #
 # The game runs from a copy in a fresh temporary folder, so its screenshots land there and the
 # build tree stays untouched. Every process started here is ended on the way out.
@@ -62,14 +69,17 @@ usage() {
     echo "usage: $0 window|play|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound <path to tinselkin>" >&2
     echo "       $0 close|message-window <path to tinselkin> <path to tk_close_request>" >&2
     echo "       $0 repaint <path to tinselkin> <path to tk_cover_window>" >&2
+    echo "       $0 information <path to tinselkin>" >&2
+    echo "       $0 installed <path to the installed tinselkin> <the installed tree>" >&2
     exit 2
 }
 
-[ $# -eq 2 ] || { [ $# -eq 3 ] && [[ "$1" =~ ^(close|message-window|repaint)$ ]]; } || usage
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [[ "$1" =~ ^(close|message-window|repaint|installed)$ ]]; } || usage
 readonly kCase="$1"
 readonly kGameSource="$2"
 readonly kCloseRequest="${3:-}"
 readonly kCoverWindow="${3:-}"
+readonly kInstalledTree="${3:-}"
 [ -x "$kGameSource" ] || { echo "FAIL: no game binary at '$kGameSource'" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tinselkin-e2e.XXXXXX")" || exit 1
@@ -83,6 +93,9 @@ readonly save_dir="$XDG_DATA_HOME/Quillmoth game studio/Tinselkin"
 shot_dir="$save_dir"
 game_pid=""
 xvfb_pid=""
+# The game is started as game_exe in game_cwd: a copy in its own folder, unless a case says otherwise.
+game_cwd="$work/game"
+game_exe="./tinselkin"
 cover_pids=()
 
 cleanup() {
@@ -201,7 +214,7 @@ press() {
 # Starts the game, finds its window by the exact title (checking it covers the desktop) and
 # focuses it; the window's id is left in $window.
 start_game_window() {
-    (cd "$work/game" && exec ./tinselkin "$@") >"$work/game.out" 2>"$work/game.err" &
+    (cd "$game_cwd" && exec "$game_exe" "$@") >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
 
     # The exact title, as a whole: every character that means something in a regex escaped.
@@ -926,6 +939,70 @@ test_no_sound() {
     echo "PASS: without a sound device the game plays on, with one message"
 }
 
+# --help and --version answer without a display, a sound device or any data, and touch nothing.
+test_information() {
+    copy_game
+    rm -f "$work/game/"Tinselkin*.tkn
+    local argument expected
+    for argument in --help --version; do
+        case "$argument" in
+            --help) expected='^Usage: tinselkin \[/LOG\]$' ;;
+            --version) expected='^Tinselkin [0-9.]+$' ;;
+        esac
+        (cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ./tinselkin "$argument") \
+            >"$work/game.out" 2>"$work/game.err"
+        local status=$?
+        [ "$status" -eq 0 ] || fail "$argument exited with code $status, not 0"
+        head -n1 "$work/game.out" | grep -qE "$expected" || fail "$argument printed no line like '$expected'"
+        [ ! -s "$work/game.err" ] || fail "$argument wrote to standard error"
+        [ ! -e "$HOME/.local" ] || fail "$argument made the user's folder"
+        [ -z "$(files_beside_game)" ] || fail "$argument wrote beside the game: $(files_beside_game)"
+        echo "$argument: $(head -n1 "$work/game.out")"
+    done
+    echo "PASS: --help and --version print and end with exit code 0, without a display"
+}
+
+# Every file and folder of a tree with its size and time, to show that nothing in it changed.
+tree_listing() {
+    find "$1" -printf '%M %s %T@ %P\n' | LC_ALL=C sort
+}
+
+test_installed() {
+    need Xvfb xdotool identify convert
+    [ -d "$kInstalledTree" ] || fail "no installed tree at '$kInstalledTree'"
+    case "$(realpath "$kGameSource")" in
+        "$(realpath "$kInstalledTree")"/*) ;;
+        *) fail "the game '$kGameSource' does not lie in the tree '$kInstalledTree'" ;;
+    esac
+    # The data lies in the installed data folder, not beside the game.
+    [ ! -e "$(dirname "$kGameSource")/TinselkinData.tkn" ] || fail "the data archive lies beside the game"
+    mkdir -p "$work/game"
+    game_cwd="$work"
+    game_exe="$(realpath "$kGameSource")"
+    tree_listing "$kInstalledTree" >"$work/tree.before"
+
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    start_game_window
+    press space
+    press space
+    wait_until panel_shown || fail "no main menu after skipping the splashes"
+    echo "the installed game shows its main menu"
+    press Escape
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Escape on the main menu"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+
+    grep -q "GameScreen" "$save_dir/Tinselkin.prefs" 2>/dev/null ||
+        fail "no preferences written to the user's folder '$save_dir' at quit"
+    tree_listing "$kInstalledTree" >"$work/tree.after"
+    diff "$work/tree.before" "$work/tree.after" >"$work/tree.diff" ||
+        { cat "$work/tree.diff" >&2; fail "the game changed the installed tree"; }
+    [ -z "$(find "$work" -maxdepth 1 -newer "$work/tree.before" -name 'Tinselkin*')" ] ||
+        fail "the game wrote into its working folder"
+    echo "PASS: installed game started from its tree, main menu, quit; settings in the user's folder, tree unchanged"
+}
+
 case "$kCase" in
     window) test_window ;;
     play) test_play ;;
@@ -940,5 +1017,7 @@ case "$kCase" in
     fallback) test_fallback ;;
     repaint) test_repaint ;;
     no-sound) test_no_sound ;;
+    information) test_information ;;
+    installed) test_installed ;;
     *) usage ;;
 esac

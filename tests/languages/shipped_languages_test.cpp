@@ -45,6 +45,17 @@ const struct {
     {"tLangFileAUTHOR", 60}, {"tLangFileLANGID", 20},  {"tLangFileSOFTWARE", 20},
 };
 
+// What the desktop entry and the software centre's page take from every language (the build writes
+// them in): a name for the kind of game, a one-line description, and search words, each ending ";".
+const struct {
+    const char* key;
+    std::size_t maxCharacters;
+} kDesktopKeys[] = {
+    {"tDesktopGENERICNAME", 40},
+    {"tDesktopCOMMENT", 80},
+    {"tDesktopKEYWORDS", 120},
+};
+
 // The languages the game must offer.
 const char* const kRequiredCodes[] = {"en_GB", "de_DE", "fr_FR", "es_ES", "it_IT", "nl_NL",
                                       "pt_PT", "pl_PL", "sv_SE", "da_DK", "nb_NO", "fi_FI"};
@@ -82,6 +93,7 @@ TEST(ShippedLanguagesTest, EveryFileIsCompleteAndFits) {
     std::set<std::string> allowed;
     for (const auto& key : kTextKeys) allowed.insert(key.key);
     for (const auto& key : kHeaderKeys) allowed.insert(key.key);
+    for (const auto& key : kDesktopKeys) allowed.insert(key.key);
     std::set<std::string> names;
     for (const auto& [code, bytes] : ShippedFiles()) {
         SCOPED_TRACE(code);
@@ -106,6 +118,15 @@ TEST(ShippedLanguagesTest, EveryFileIsCompleteAndFits) {
             EXPECT_FALSE(texts[key].empty()) << key;
             EXPECT_LE(Characters(texts[key]), maxCharacters) << key << " = " << texts[key];
         }
+        for (const auto& [key, maxCharacters] : kDesktopKeys) {
+            ASSERT_EQ(texts.count(key), 1u) << key;
+            EXPECT_FALSE(texts[key].empty()) << key;
+            EXPECT_LE(Characters(texts[key]), maxCharacters) << key << " = " << texts[key];
+        }
+        // A one-line description is no sentence (no full stop), and every search word ends with ";".
+        EXPECT_NE(texts["tDesktopCOMMENT"].back(), '.') << texts["tDesktopCOMMENT"];
+        EXPECT_EQ(texts["tDesktopKEYWORDS"].back(), ';') << texts["tDesktopKEYWORDS"];
+        EXPECT_EQ(texts["tDesktopKEYWORDS"].find(";;"), std::string::npos) << texts["tDesktopKEYWORDS"];
         EXPECT_EQ(file.header.name, texts["tLangFileNAME"]);
         EXPECT_EQ(file.header.software, "Tinselkin");
         // Questions are whole questions (Greek asks with ";").
