@@ -53,7 +53,7 @@ dpkg-deb -x "$deb" "$scratch/deb"
 check_tree "$scratch/deb/usr" games
 # Its dependencies: the libraries the programs link, and the font the game asks for.
 depends="$(dpkg-deb -f "$deb" Depends)"
-for package in fonts-lato libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libarchive13; do
+for package in fonts-lato libsdl2-2.0-0 libvorbisfile3 libsdl2-ttf-2.0-0 libfontconfig1 libarchive13; do
     grep -q "\b$package\b" <<<"$depends" || fail "the package does not depend on $package: $depends"
 done
 
