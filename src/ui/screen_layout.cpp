@@ -71,4 +71,23 @@ const ScreenItem* ClickedItem(const GameContext& ctx, ScreenItems items, int x, 
     return nullptr;
 }
 
+void AddTableFocus(const GameContext& ctx, ScreenItems items, FocusItems& out, GreyedTest greyed) {
+    for (const ScreenItem& item : items) {
+        if (item.act == nullptr || item.hit == kNoHit) continue;
+        const bool isGreyed = greyed != nullptr && greyed(ctx, item);
+        const int slot = isGreyed ? item.greyedSlot : item.slot;
+        FocusItem focus;
+        focus.width = ctx.rt.SpriteWidth(slot);
+        focus.height = ctx.rt.SpriteHeight(slot);
+        focus.x = ItemX(ctx, item, focus.width);
+        focus.y = ItemY(ctx, item);
+        const MenuHitEntry& entry = ctx.hits[item.hit];
+        focus.clickX = entry.x + entry.width / 2;
+        focus.clickY = entry.y + item.hitHeight / 2;
+        focus.hit = item.hit;
+        focus.enabled = !isGreyed;
+        out.push_back(focus);
+    }
+}
+
 }  // namespace tk

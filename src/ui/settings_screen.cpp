@@ -13,6 +13,9 @@ namespace {
 constexpr int kSettingsButtonHeight = 40;
 constexpr int kArrowSide = 20;
 constexpr int kListX = 294;
+// The focus ring of a row, from its top.
+constexpr int kRowFocusTop = -2;
+constexpr int kRowFocusHeight = 28;
 
 void StepLanguage(GameContext& ctx, int step) {
     Settings& pending = ctx.pending;
@@ -112,6 +115,35 @@ void DrawSettingsScreen(const GameContext& ctx) {
         if (!live || row.value(ctx) + 1 == row.count(ctx))
             rt.DrawSprite(kSlotRightOff, left + kRightArrowX, arrowY);
     }
+}
+
+FocusItems SettingsFocus(const GameContext& ctx) {
+    const int left = MenuLeft(ctx), top = MenuTop(ctx);
+    const auto middle = [&](int entry, int& x, int& y) {
+        x = ctx.hits[entry].x + kArrowSide / 2;
+        y = ctx.hits[entry].y + kArrowSide / 2;
+    };
+    FocusItems items;
+    for (const OptionRow& row : kOptionRows) {
+        FocusItem focus;
+        // From the label's start to the right arrow's square, the height of a row's text.
+        focus.x = left + kLabelsX;
+        focus.y = top + row.dy + kRowFocusTop;
+        focus.width = kRightArrowX + kArrowSide - kArrowInset - kLabelsX;
+        focus.height = kRowFocusHeight;
+        focus.hit = row.previousHit;
+        focus.enabled = row.live(ctx);
+        focus.sideways = true;
+        if (row.nextHit == kNoHit) {
+            middle(row.previousHit, focus.clickX, focus.clickY);
+        } else {
+            middle(row.previousHit, focus.leftX, focus.leftY);
+            middle(row.nextHit, focus.rightX, focus.rightY);
+        }
+        items.push_back(focus);
+    }
+    AddTableFocus(ctx, kSettingsScreen, items);
+    return items;
 }
 
 void PendFromCurrent(GameContext& ctx) {
