@@ -43,17 +43,17 @@ bool IsMenuScreen(GameState state) {
     return state != GameState::StudioSplash && state != GameState::TitleSplash && state != GameState::Playing;
 }
 
-// How much of the band a pixel at this depth inside the ring's outer edge is, and its colour:
-// a dark outline on both sides of a gold band with a white middle, so that it shows on the red
-// menu, on a card's back and on a card's pale face alike.
+// The colour at this depth inside the ring's outer edge: an ice-blue band with a white middle
+// between dark outlines, unlike anything on the red menu, a card's gold-edged back or its pale
+// face, and clear on the night sky of an empty place.
 void BandColour(double depth, std::uint8_t* rgba) {
     struct Stripe {
         double to;
         std::uint8_t r, g, b, a;
     };
     static constexpr Stripe kStripes[] = {
-        {1.5, 24, 12, 6, 230},     {3.0, 255, 196, 40, 255}, {5.0, 255, 255, 236, 255},
-        {6.5, 255, 196, 40, 255},  {8.0, 24, 12, 6, 230},
+        {1.5, 8, 16, 40, 235},     {4.0, 80, 216, 255, 255}, {6.0, 255, 255, 255, 255},
+        {8.5, 80, 216, 255, 255},  {kFocusBand, 8, 16, 40, 235},
     };
     for (const Stripe& stripe : kStripes) {
         if (depth < stripe.to) {

@@ -37,8 +37,8 @@ void DrawFocusRing(const GameContext& ctx);
 
 // The ring's corner pieces are this square; its band is kFocusBand wide, kFocusMargin of it
 // outside the thing it goes round.
-constexpr int kFocusCorner = 12;
-constexpr int kFocusBand = 8;
-constexpr int kFocusMargin = 6;
+constexpr int kFocusCorner = 16;
+constexpr int kFocusBand = 10;
+constexpr int kFocusMargin = 8;
 
 }  // namespace tk

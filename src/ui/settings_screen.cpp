@@ -13,9 +13,11 @@ namespace {
 constexpr int kSettingsButtonHeight = 40;
 constexpr int kArrowSide = 20;
 constexpr int kListX = 294;
-// The focus ring of a row, from its top.
+// The focus ring of a row: from a little before its label to a little past its right arrow.
+constexpr int kRowFocusLeft = kLabelsX - 6;
+constexpr int kRowFocusRight = kRightArrowX + 20;
 constexpr int kRowFocusTop = -2;
-constexpr int kRowFocusHeight = 28;
+constexpr int kRowFocusHeight = 26;
 
 void StepLanguage(GameContext& ctx, int step) {
     Settings& pending = ctx.pending;
@@ -126,10 +128,9 @@ FocusItems SettingsFocus(const GameContext& ctx) {
     FocusItems items;
     for (const OptionRow& row : kOptionRows) {
         FocusItem focus;
-        // From the label's start to the right arrow's square, the height of a row's text.
-        focus.x = left + kLabelsX;
+        focus.x = left + kRowFocusLeft;
         focus.y = top + row.dy + kRowFocusTop;
-        focus.width = kRightArrowX + kArrowSide - kArrowInset - kLabelsX;
+        focus.width = kRowFocusRight - kRowFocusLeft;
         focus.height = kRowFocusHeight;
         focus.hit = row.previousHit;
         focus.enabled = row.live(ctx);
