@@ -52,8 +52,8 @@ void BandColour(double depth, std::uint8_t* rgba) {
         std::uint8_t r, g, b, a;
     };
     static constexpr Stripe kStripes[] = {
-        {1.5, 8, 16, 40, 235},     {4.0, 80, 216, 255, 255}, {6.0, 255, 255, 255, 255},
-        {8.5, 80, 216, 255, 255},  {kFocusBand, 8, 16, 40, 235},
+        {1.5, 8, 16, 40, 235},    {4.0, 80, 216, 255, 255},     {6.0, 255, 255, 255, 255},
+        {8.5, 80, 216, 255, 255}, {kFocusBand, 8, 16, 40, 235},
     };
     for (const Stripe& stripe : kStripes) {
         if (depth < stripe.to) {
@@ -91,7 +91,8 @@ Image RingPicture() {
                 }
             }
             std::uint8_t* out = &ring.rgba[(static_cast<std::size_t>(y) * kSide + x) * 4];
-            for (int i = 0; i < 3; ++i) out[i] = sum[3] > 0 ? static_cast<std::uint8_t>(sum[i] / sum[3] + 0.5) : 0;
+            for (int i = 0; i < 3; ++i)
+                out[i] = sum[3] > 0 ? static_cast<std::uint8_t>(sum[i] / sum[3] + 0.5) : 0;
             out[3] = static_cast<std::uint8_t>(sum[3] / (kSamples * kSamples) + 0.5);
         }
     }
@@ -218,14 +219,15 @@ bool BuildFocusRing(GameContext& ctx) {
         int slot, x, y, width, height;
     };
     static constexpr Piece kPieces[] = {
-        {kSlotFocusTopLeft, 0, 0, c, c},          {kSlotFocusTop, c, 0, 1, c},
-        {kSlotFocusTopRight, c + 1, 0, c, c},     {kSlotFocusLeft, 0, c, c, 1},
-        {kSlotFocusRight, c + 1, c, c, 1},        {kSlotFocusBottomLeft, 0, c + 1, c, c},
-        {kSlotFocusBottom, c, c + 1, 1, c},       {kSlotFocusBottomRight, c + 1, c + 1, c, c},
+        {kSlotFocusTopLeft, 0, 0, c, c},      {kSlotFocusTop, c, 0, 1, c},
+        {kSlotFocusTopRight, c + 1, 0, c, c}, {kSlotFocusLeft, 0, c, c, 1},
+        {kSlotFocusRight, c + 1, c, c, 1},    {kSlotFocusBottomLeft, 0, c + 1, c, c},
+        {kSlotFocusBottom, c, c + 1, 1, c},   {kSlotFocusBottomRight, c + 1, c + 1, c, c},
     };
     bool ok = true;
     for (const Piece& piece : kPieces)
-        ok = ctx.rt.CreateSprite(piece.slot, CropImage(ring, piece.x, piece.y, piece.width, piece.height), true) &&
+        ok = ctx.rt.CreateSprite(piece.slot, CropImage(ring, piece.x, piece.y, piece.width, piece.height),
+                                 true) &&
              ok;
     return ok;
 }

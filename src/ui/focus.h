@@ -39,6 +39,6 @@ void DrawFocusRing(const GameContext& ctx);
 // outside the thing it goes round.
 constexpr int kFocusCorner = 16;
 constexpr int kFocusBand = 10;
-constexpr int kFocusMargin = 8;
+constexpr int kFocusMargin = 5;
 
 }  // namespace tk

@@ -90,7 +90,8 @@ ScreenItems QuitPromptItems() {
 }
 
 void DrawMainMenu(const GameContext& ctx) {
-    for (const ScreenItem& item : kMainMenu) DrawItem(ctx, item, Greyed(ctx, item) ? item.greyedSlot : item.slot);
+    for (const ScreenItem& item : kMainMenu)
+        DrawItem(ctx, item, Greyed(ctx, item) ? item.greyedSlot : item.slot);
 }
 
 void DrawNewGamePrompt(const GameContext& ctx) {

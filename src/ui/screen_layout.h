@@ -55,7 +55,7 @@ struct FocusItem {
     int rightX = -1;
     int rightY = -1;
     int hit = kNoHit;
-    bool enabled = true;  // a greyed item is passed over
+    bool enabled = true;    // a greyed item is passed over
     bool sideways = false;  // Left and Right click its arrows (if any) instead of moving on
 };
 using FocusItems = std::vector<FocusItem>;
