@@ -10,9 +10,9 @@ namespace tk {
 namespace {
 
 // Room between a text and the focus ring round it.
-constexpr int kTextFocusPadX = 10;
-constexpr int kTextFocusPadTop = 4;
-constexpr int kTextFocusPadBottom = 6;
+constexpr int kTextFocusPadX = 14;
+constexpr int kTextFocusPadTop = 8;
+constexpr int kTextFocusPadBottom = 10;
 
 }  // namespace
 

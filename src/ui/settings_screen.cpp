@@ -14,10 +14,11 @@ constexpr int kSettingsButtonHeight = 40;
 constexpr int kArrowSide = 20;
 constexpr int kListX = 294;
 // The focus ring of a row: from a little before its label to a little past its right arrow.
-constexpr int kRowFocusLeft = kLabelsX - 6;
-constexpr int kRowFocusRight = kRightArrowX + 20;
-constexpr int kRowFocusTop = -2;
-constexpr int kRowFocusHeight = 26;
+// The rows are 40 apart, so the ring takes some of the space between them.
+constexpr int kRowFocusLeft = kLabelsX - 12;
+constexpr int kRowFocusRight = kRightArrowX + 24;
+constexpr int kRowFocusTop = -9;
+constexpr int kRowFocusHeight = 40;
 
 void StepLanguage(GameContext& ctx, int step) {
     Settings& pending = ctx.pending;
