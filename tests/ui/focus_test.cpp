@@ -331,7 +331,8 @@ TEST_F(FocusTest, AWholeGameWonWithTheKeysAlone) {
     // A wrong pair first: the top-left card and the first one that differs from it.
     int other = 1;
     while (dealt.At(other % kColumns, other / kColumns).picture == dealt.At(0, 0).picture) ++other;
-    ASSERT_TRUE(Play("E" + PathTo(other % kColumns, other / kColumns) + "E"));
+    ASSERT_TRUE(Play("E"));
+    ASSERT_TRUE(Play(PathTo(other % kColumns, other / kColumns) + "E"));
     EXPECT_EQ(ctx.board.turnedCount, 2);
     Settle();
     EXPECT_EQ(ctx.board.cardsLeft, kCardCount);
