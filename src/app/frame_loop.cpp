@@ -1,5 +1,7 @@
 #include "app/frame_loop.h"
 
+#include <algorithm>
+
 #include "app/apply_settings.h"
 #include "app/frame_render.h"
 #include "app/screen_build.h"
@@ -7,6 +9,7 @@
 #include "core/sprite_slot.h"
 #include "ui/board_screen.h"
 #include "ui/credits.h"
+#include "ui/focus.h"
 #include "ui/main_menu.h"
 #include "ui/settings_screen.h"
 #include "ui/well_done.h"
@@ -104,19 +107,94 @@ bool SkipSplash(LoopState& loop) {
     return true;
 }
 
+// A click made by a key: never a full-screen wait. True when it applied the settings.
+bool ClickByKey(GameContext& ctx, ScreenPoint at) {
+    if (at.x < 0) return false;
+    ctx.actingOnKey = true;
+    const bool applied = DispatchClick(ctx, at.x, at.y);
+    ctx.actingOnKey = false;
+    return applied;
+}
+
+// One focus key or pad direction: a move, or with none a click where the focus is. The first
+// one shows the ring. True when it applied the settings: the rest belongs to the old screen.
+bool UseFocus(GameContext& ctx, const FocusMove* move) {
+    if (ctx.loop.state == GameState::StudioSplash || ctx.loop.state == GameState::TitleSplash) return false;
+    FollowScreen(ctx);
+    ctx.focus.shown = true;
+    return ClickByKey(ctx, move != nullptr ? MoveFocus(ctx, *move) : FocusClick(ctx));
+}
+
+bool UseFocusKey(GameContext& ctx, const KeyPress& press) {
+    FocusMove move;
+    switch (press.key) {
+        case ScanCode::Up:
+            move = FocusMove::Up;
+            break;
+        case ScanCode::Down:
+            move = FocusMove::Down;
+            break;
+        case ScanCode::Left:
+            move = FocusMove::Left;
+            break;
+        case ScanCode::Right:
+            move = FocusMove::Right;
+            break;
+        case ScanCode::Tab:
+            move = press.shift ? FocusMove::Previous : FocusMove::Next;
+            break;
+        case ScanCode::Return:
+        case ScanCode::KeypadEnter:
+            return UseFocus(ctx, nullptr);
+        default:
+            return false;
+    }
+    return UseFocus(ctx, &move);
+}
+
+// A pad's D-pad and stick move like the arrows and A acts like Return; B and Start are read
+// with the other keys.
+bool UsePadButton(GameContext& ctx, PadButton button) {
+    constexpr FocusMove kMoves[] = {FocusMove::Up, FocusMove::Down, FocusMove::Left, FocusMove::Right};
+    switch (button) {
+        case PadButton::Up:
+        case PadButton::Down:
+        case PadButton::Left:
+        case PadButton::Right:
+            return UseFocus(ctx, &kMoves[static_cast<int>(button)]);
+        case PadButton::A:
+            return UseFocus(ctx, nullptr);
+        default:
+            return false;
+    }
+}
+
 void ReadKeys(GameContext& ctx) {
     Runtime& rt = ctx.rt;
     LoopState& loop = ctx.loop;
     rt.PollKeyboard();
+    // The ring is for keys and pads: the mouse put back to use hides it.
+    if (rt.PointerMoved()) ctx.focus.shown = false;
+    const std::vector<PadButton> pad = rt.PadPresses();
+    const auto padPressed = [&pad](PadButton button) {
+        return std::find(pad.begin(), pad.end(), button) != pad.end();
+    };
     if (rt.KeyReleased(ScanCode::S)) TakeScreenshot(ctx);
     if (rt.KeyReleased(ScanCode::M) && loop.state != GameState::Settings) ToggleMusic(ctx);
-    if (rt.KeyReleased(ScanCode::Escape) && !SkipSplash(loop)) {
+    // A pad's B is Escape.
+    if ((rt.KeyReleased(ScanCode::Escape) || padPressed(PadButton::B)) && !SkipSplash(loop)) {
         if (loop.state == GameState::MainMenu)
             loop.quitRequested = true;
         else
             loop.state = GameState::MainMenu;
     }
     if (rt.KeyReleased(ScanCode::Space)) SkipSplash(loop);
+    // Start opens the menu from the board, as the right button does.
+    if (padPressed(PadButton::Start) && loop.state == GameState::Playing) loop.state = GameState::MainMenu;
+    for (const KeyPress& press : rt.KeyPresses())
+        if (UseFocusKey(ctx, press)) return;
+    for (const PadButton button : pad)
+        if (UsePadButton(ctx, button)) return;
 }
 
 }  // namespace
@@ -145,6 +223,7 @@ bool RunPass(GameContext& ctx) {
         if (!InWindowMode(ctx) && ctx.loop.musicPausedWhileInactive) ResumeMusicIfPaused(ctx);
         ctx.loop.musicPausedWhileInactive = false;
         UpdateFrame(ctx);
+        FollowScreen(ctx);
         DrawFrame(ctx);
         if (!InWindowMode(ctx)) {
             PollFullScreenMouse(ctx);

@@ -3,6 +3,7 @@
 #include "core/sprite_slot.h"
 #include "ui/board_screen.h"
 #include "ui/credits.h"
+#include "ui/focus.h"
 #include "ui/main_menu.h"
 #include "ui/screen_layout.h"
 #include "ui/settings_screen.h"
@@ -68,6 +69,7 @@ void DrawFrame(const GameContext& ctx) {
         default:
             break;
     }
+    DrawFocusRing(ctx);
 }
 
 }  // namespace tk

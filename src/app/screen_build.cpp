@@ -2,6 +2,7 @@
 
 #include "app/shutdown.h"
 #include "content/asset_loading.h"
+#include "ui/focus.h"
 #include "ui/screen_layout.h"
 #include "ui/text_sprites.h"
 
@@ -38,6 +39,7 @@ bool BuildOpenedScreen(GameContext& ctx) {
     if (!LoadPictures(ctx)) return false;
     BuildTextSprites(ctx, TextBuild::Full);
     CreateOverlay(ctx);
+    BuildFocusRing(ctx);
     ctx.rt.SetFilteredSampling(true);
     return true;
 }

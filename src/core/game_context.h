@@ -28,6 +28,14 @@ struct Paths {
     std::string saveTo;  // where preferences, the log and screenshots are written
 };
 
+// Where the keys and a pad act: a place on the board, or an item of a menu screen.
+struct FocusState {
+    bool shown = false;                          // from the first focus key until the mouse moves
+    GameState screen = GameState::StudioSplash;  // the screen `item` was chosen on
+    int item = 0;                                // the screen's focus items, in reading order
+    CellRef place;                               // kept while the menus are shown over the board
+};
+
 struct GameContext {
     explicit GameContext(Runtime& runtime) : rt(runtime) {}
 
@@ -48,6 +56,8 @@ struct GameContext {
     std::array<Font, 4> fonts;  // menu items, options, credits, buttons
     int screenWidth = 0;
     int screenHeight = 0;
+    FocusState focus;
+    bool actingOnKey = false;  // a click made by Return or a pad's A, which never waits
 
     // Writes the preferences file at an orderly quit; start-up sets it.
     std::function<void(GameContext&)> savePreferences;
@@ -65,9 +75,9 @@ inline bool InWindowMode(const GameContext& ctx) {
 }
 
 // After a click that did something: full screen sees a held button in every frame, so a short
-// wait there keeps one press one click.
+// wait there keeps one press one click. A key is one press already.
 inline void WaitInFullScreen(GameContext& ctx) {
-    if (!InWindowMode(ctx)) ctx.rt.Sleep(kHeldClickSleepMs);
+    if (!InWindowMode(ctx) && !ctx.actingOnKey) ctx.rt.Sleep(kHeldClickSleepMs);
 }
 
 }  // namespace tk

@@ -44,6 +44,15 @@ enum SpriteSlot : int {
     kSlotScreenModeGreyed = 59,
     kSlotGameScreenRow = 60,
     kSlotSnowflake = 61,
+    // The focus ring's pieces: four corners at their own size, four edges stretched between them.
+    kSlotFocusTopLeft = 62,
+    kSlotFocusTop = 63,
+    kSlotFocusTopRight = 64,
+    kSlotFocusLeft = 65,
+    kSlotFocusRight = 66,
+    kSlotFocusBottomLeft = 67,
+    kSlotFocusBottom = 68,
+    kSlotFocusBottomRight = 69,
 };
 
 }  // namespace tk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/cursor_file.h"
 #include "platform/image.h"
@@ -169,6 +170,11 @@ void HeadlessRuntime::PollKeyboard() {
     ++keyboardPolls;
     released_ = std::move(pendingReleases_);
     pendingReleases_.clear();
+    presses_ = std::move(pendingPresses_);
+    pendingPresses_.clear();
+    padPresses_ = std::move(pendingPadPresses_);
+    pendingPadPresses_.clear();
+    pointerMoved_ = std::exchange(pendingPointerMoved_, false);
 }
 
 void HeadlessRuntime::SetMouse(int x, int y, bool left, bool right) {

@@ -49,6 +49,11 @@ public:
     void SetPointer(int x, int y) { pointerX_ = x, pointerY_ = y; }
     // The key goes down and up before the next keyboard poll.
     void PressKey(ScanCode key) { pendingReleases_.insert(key); }
+    // A focus key or pad button pressed before the next keyboard poll.
+    void PressFocusKey(ScanCode key, bool shift = false) { pendingPresses_.push_back({key, shift}); }
+    void PressPad(PadButton button) { pendingPadPresses_.push_back(button); }
+    // The pointer moves before the next keyboard poll.
+    void MoveMouse() { pendingPointerMoved_ = true; }
     void SetMouse(int x, int y, bool left, bool right);
 
     std::vector<DrawCall> draws;  // every draw since the last ClearDraws
@@ -122,6 +127,9 @@ public:
 
     void PollKeyboard() override;
     bool KeyReleased(ScanCode key) override { return released_.count(key) != 0; }
+    std::vector<KeyPress> KeyPresses() override { return presses_; }
+    std::vector<PadButton> PadPresses() override { return padPresses_; }
+    bool PointerMoved() override { return pointerMoved_; }
     void PollMouse() override { ++mousePolls; }
     int MouseX() override { return mouseX_; }
     int MouseY() override { return mouseY_; }
@@ -168,6 +176,9 @@ private:
     std::deque<ScriptedEvent> events_;
     std::set<ScanCode> pendingReleases_;
     std::set<ScanCode> released_;
+    std::vector<KeyPress> pendingPresses_, presses_;
+    std::vector<PadButton> pendingPadPresses_, padPresses_;
+    bool pendingPointerMoved_ = false, pointerMoved_ = false;
     Image screen_;
     int pointerX_ = -1, pointerY_ = -1;
     int mouseX_ = 0, mouseY_ = 0;

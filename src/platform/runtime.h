@@ -33,10 +33,32 @@ struct WindowEvent {
 // Keys by their physical position (PC scan codes), so they stay put on every keyboard layout.
 enum class ScanCode : int {
     Escape = 0x01,
+    Tab = 0x0F,
+    Return = 0x1C,
     S = 0x1F,
     M = 0x32,
     Space = 0x39,
+    // The extended keys carry the 0xE0 prefix in front of their code.
+    KeypadEnter = 0xE01C,
+    Up = 0xE048,
+    Left = 0xE04B,
+    Right = 0xE04D,
+    Down = 0xE050,
 };
+
+// A key going down that moves or uses the focus (the arrows, Tab, Return and the keypad's Enter),
+// with whether a Shift key was held.
+struct KeyPress {
+    ScanCode key = ScanCode::Escape;
+    bool shift = false;
+};
+
+// The buttons of a game controller that the game reads; the left stick counts as the D-pad.
+enum class PadButton : int { Up, Down, Left, Right, A, B, Start };
+
+// A held direction on a pad repeats after this many keyboard polls, then every so many.
+constexpr int kPadRepeatDelayPolls = 24;
+constexpr int kPadRepeatEveryPolls = 8;
 
 enum class MouseButton : int { Left = 1, Right = 2 };
 
@@ -123,6 +145,15 @@ public:
     virtual void PollKeyboard() = 0;
     // True once per press: the key went up between the last two polls.
     virtual bool KeyReleased(ScanCode key) = 0;
+    // The focus keys that went down between the last two polls, in order; a held key repeats
+    // as the keyboard repeats it, except Return and Enter, which count once per press.
+    virtual std::vector<KeyPress> KeyPresses() = 0;
+    // The pad buttons pressed between the last two polls, in order, from every pad plugged in:
+    // a direction held on the D-pad or the left stick repeats (kPadRepeatDelayPolls, then every
+    // kPadRepeatEveryPolls). Pads come and go while the game runs; with none the list is empty.
+    virtual std::vector<PadButton> PadPresses() = 0;
+    // Whether the pointer moved between the last two keyboard polls.
+    virtual bool PointerMoved() = 0;
     // Sum the relative movements since the last poll into a position clamped to the screen.
     virtual void PollMouse() = 0;
     virtual int MouseX() = 0;

@@ -53,9 +53,11 @@ bool SdlRuntime::InitSubsystem(Subsystem subsystem) {
             return true;
         }
         case Subsystem::Keyboard:
+            // Game controllers come with the keyboard; the game plays on without them.
+            if (s_->video && !s_->pads) s_->pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+            return s_->video;  // keys arrive as events of the video subsystem
         case Subsystem::Mouse:
-            // Both arrive as events of the video subsystem.
-            return s_->video;
+            return s_->video;  // and so does the mouse
         case Subsystem::Sound: {
             if (s_->audio) return true;
             if (!s_->OpenAudio()) {
@@ -84,6 +86,11 @@ void SdlRuntime::Release() {
     CloseScreen();
     CloseWindow();
     s_->FreeCursor();
+    if (s_->pads) {
+        s_->ClosePads();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        s_->pads = false;
+    }
     if (s_->video) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         s_->video = false;

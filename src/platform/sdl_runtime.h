@@ -57,6 +57,9 @@ public:
 
     void PollKeyboard() override;
     bool KeyReleased(ScanCode key) override;
+    std::vector<KeyPress> KeyPresses() override;
+    std::vector<PadButton> PadPresses() override;
+    bool PointerMoved() override;
     void PollMouse() override;
     int MouseX() override;
     int MouseY() override;

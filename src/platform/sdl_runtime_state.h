@@ -94,6 +94,21 @@ struct SdlRuntime::State {
 
     std::set<ScanCode> pendingReleases;
     std::set<ScanCode> released;
+    std::vector<KeyPress> pendingPresses;
+    std::vector<KeyPress> presses;
+    bool pendingPointerMoved = false;
+    bool pointerMoved = false;
+
+    // Game controllers, by instance: opened when plugged in, closed when pulled out.
+    bool pads = false;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers;
+    std::vector<PadButton> pendingPadPresses;
+    std::vector<PadButton> padPresses;
+    // The direction held on a D-pad or a stick, which repeats, and where it is held.
+    int heldDirection = -1;  // a PadButton, or -1
+    bool heldOnStick = false;
+    int heldPolls = 0;
+    int stickDirection = -1;
     int mouseX = 0;
     int mouseY = 0;
     int moveX = 0;
@@ -132,6 +147,12 @@ struct SdlRuntime::State {
     void Present();
     void CreateFrameTexture(const SDL_RendererInfo& info);
     bool CreateRenderer();
+
+    // Game controllers (sdl_window.cpp).
+    void TranslatePad(const SDL_Event& e);
+    void HoldDirection(int direction, bool onStick);
+    void RepeatHeldDirection();
+    void ClosePads();
 
     // The music (sdl_sound.cpp).
     bool OpenAudio();

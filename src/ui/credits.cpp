@@ -71,6 +71,12 @@ void DrawCreditsScreen(const GameContext& ctx) {
     DrawItems(ctx, kCreditsScreen);
 }
 
+FocusItems CreditsFocus(const GameContext& ctx) {
+    FocusItems items;
+    AddTableFocus(ctx, kCreditsScreen, items);
+    return items;
+}
+
 void CreditsClick(GameContext& ctx, int x, int y) {
     if (const ScreenItem* item = ClickedItem(ctx, kCreditsScreen, x, y)) item->act(ctx);
 }

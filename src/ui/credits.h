@@ -28,6 +28,7 @@ void BuildCreditsPanel(GameContext& ctx);
 // The screen's item table, for the text build's hit entries.
 ScreenItems CreditsItems();
 void DrawCreditsScreen(const GameContext& ctx);
+FocusItems CreditsFocus(const GameContext& ctx);
 // Only OK leaves the screen.
 void CreditsClick(GameContext& ctx, int x, int y);
 

@@ -11,8 +11,10 @@ namespace {
 constexpr int kItemHeight = 80;
 constexpr int kPromptButtonHeight = 40;
 
+// The keys' focus starts a new deal on the top-left place.
 void StartNewGame(GameContext& ctx) {
     DealNewGame(ctx.board, ctx.loop, ctx.random);
+    ctx.focus.place = {};
 }
 
 void BackToMenu(GameContext& ctx) {
@@ -66,6 +68,11 @@ constexpr ScreenItem kQuitPrompt[] = {
      BackToMenu},
 };
 
+// Without a game to continue, Continue is shown greyed.
+bool Greyed(const GameContext& ctx, const ScreenItem& item) {
+    return item.greyedSlot != 0 && !ctx.loop.gameInProgress;
+}
+
 void Act(GameContext& ctx, ScreenItems items, int x, int y) {
     if (const ScreenItem* item = ClickedItem(ctx, items, x, y)) item->act(ctx);
 }
@@ -83,11 +90,8 @@ ScreenItems QuitPromptItems() {
 }
 
 void DrawMainMenu(const GameContext& ctx) {
-    for (const ScreenItem& item : kMainMenu) {
-        // Without a game to continue, Continue is shown greyed.
-        const bool greyed = item.greyedSlot != 0 && !ctx.loop.gameInProgress;
-        DrawItem(ctx, item, greyed ? item.greyedSlot : item.slot);
-    }
+    for (const ScreenItem& item : kMainMenu)
+        DrawItem(ctx, item, Greyed(ctx, item) ? item.greyedSlot : item.slot);
 }
 
 void DrawNewGamePrompt(const GameContext& ctx) {
@@ -95,6 +99,22 @@ void DrawNewGamePrompt(const GameContext& ctx) {
 }
 void DrawQuitPrompt(const GameContext& ctx) {
     DrawItems(ctx, kQuitPrompt);
+}
+
+FocusItems MainMenuFocus(const GameContext& ctx) {
+    FocusItems items;
+    AddTableFocus(ctx, kMainMenu, items, Greyed);
+    return items;
+}
+FocusItems NewGamePromptFocus(const GameContext& ctx) {
+    FocusItems items;
+    AddTableFocus(ctx, kNewGamePrompt, items);
+    return items;
+}
+FocusItems QuitPromptFocus(const GameContext& ctx) {
+    FocusItems items;
+    AddTableFocus(ctx, kQuitPrompt, items);
+    return items;
 }
 
 void MainMenuClick(GameContext& ctx, int x, int y) {

@@ -16,6 +16,11 @@ void DrawMainMenu(const GameContext& ctx);
 void DrawNewGamePrompt(const GameContext& ctx);
 void DrawQuitPrompt(const GameContext& ctx);
 
+// What the keys can focus on each screen, from the same tables.
+FocusItems MainMenuFocus(const GameContext& ctx);
+FocusItems NewGamePromptFocus(const GameContext& ctx);
+FocusItems QuitPromptFocus(const GameContext& ctx);
+
 void MainMenuClick(GameContext& ctx, int x, int y);
 void NewGamePromptClick(GameContext& ctx, int x, int y);
 void QuitPromptClick(GameContext& ctx, int x, int y);

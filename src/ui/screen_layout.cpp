@@ -1,8 +1,20 @@
 #include "ui/screen_layout.h"
 
+#include <algorithm>
+
 #include "core/sprite_slot.h"
+#include "ui/text_sprites.h"
 
 namespace tk {
+
+namespace {
+
+// Room between a text and the focus ring round it.
+constexpr int kTextFocusPadX = 14;
+constexpr int kTextFocusPadTop = 8;
+constexpr int kTextFocusPadBottom = 10;
+
+}  // namespace
 
 int MenuLeft(const GameContext& ctx) {
     return (ctx.screenWidth - ctx.rt.SpriteWidth(kSlotMenuPanel)) / 2;
@@ -69,6 +81,34 @@ const ScreenItem* ClickedItem(const GameContext& ctx, ScreenItems items, int x, 
             return &item;
     }
     return nullptr;
+}
+
+void AddTableFocus(const GameContext& ctx, ScreenItems items, FocusItems& out, GreyedTest greyed) {
+    for (const ScreenItem& item : items) {
+        if (item.act == nullptr || item.hit == kNoHit) continue;
+        const bool isGreyed = greyed != nullptr && greyed(ctx, item);
+        const int slot = isGreyed ? item.greyedSlot : item.slot;
+        FocusItem focus;
+        focus.width = ctx.rt.SpriteWidth(slot);
+        focus.height = ctx.rt.SpriteHeight(slot);
+        focus.x = ItemX(ctx, item, focus.width);
+        focus.y = ItemY(ctx, item);
+        // A text sits at the top of its taller sprite: the ring goes round its line, with room.
+        if (item.text == ItemText::MenuItem || item.text == ItemText::Button) {
+            const Font& font = ctx.fonts[item.text == ItemText::MenuItem ? kMenuItemFont : kButtonFont];
+            if (const int line = FontPixelHeight(font); line > 0) focus.height = std::min(focus.height, line);
+            focus.x -= kTextFocusPadX;
+            focus.width += 2 * kTextFocusPadX;
+            focus.y -= kTextFocusPadTop;
+            focus.height += kTextFocusPadTop + kTextFocusPadBottom;
+        }
+        const MenuHitEntry& entry = ctx.hits[item.hit];
+        focus.clickX = entry.x + entry.width / 2;
+        focus.clickY = entry.y + item.hitHeight / 2;
+        focus.hit = item.hit;
+        focus.enabled = !isGreyed;
+        out.push_back(focus);
+    }
 }
 
 }  // namespace tk

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "core/game_context.h"
 
@@ -42,6 +43,28 @@ struct ScreenItem {
 
 using ScreenItems = std::span<const ScreenItem>;
 
+// Something on a menu screen the keys can focus: the ring goes round its rectangle, and Return
+// clicks where a click acts on it.
+struct FocusItem {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int clickX = -1;  // -1 where a click would do nothing
+    int clickY = -1;
+    int leftX = -1;  // a settings row's arrows, which Left and Right click; -1 elsewhere
+    int leftY = -1;
+    int rightX = -1;
+    int rightY = -1;
+    int hit = kNoHit;
+    bool enabled = true;    // a greyed item is passed over
+    bool sideways = false;  // Left and Right click its arrows (if any) instead of moving on
+};
+using FocusItems = std::vector<FocusItem>;
+
+// An item of a screen shown greyed, where it cannot act.
+using GreyedTest = bool (*)(const GameContext&, const ScreenItem&);
+
 // The corner of the centred menu panel, from which every menu position is measured.
 int MenuLeft(const GameContext& ctx);
 int MenuTop(const GameContext& ctx);
@@ -66,5 +89,9 @@ void WriteItemHits(GameContext& ctx, ScreenItems items, int slot, int width);
 
 // The item with an action whose entry a click at (x, y) hits; nullptr when none.
 const ScreenItem* ClickedItem(const GameContext& ctx, ScreenItems items, int x, int y);
+
+// The focus items of a table: every item a click can act on, in the table's order (which is
+// reading order), round its sprite as drawn, clicked in the middle of its hit entry.
+void AddTableFocus(const GameContext& ctx, ScreenItems items, FocusItems& out, GreyedTest greyed = nullptr);
 
 }  // namespace tk

@@ -13,6 +13,12 @@ namespace {
 constexpr int kSettingsButtonHeight = 40;
 constexpr int kArrowSide = 20;
 constexpr int kListX = 294;
+// The focus ring of a row: from a little before its label to a little past its right arrow.
+// The rows are 40 apart, so the ring takes some of the space between them.
+constexpr int kRowFocusLeft = kLabelsX - 12;
+constexpr int kRowFocusRight = kRightArrowX + 24;
+constexpr int kRowFocusTop = -9;
+constexpr int kRowFocusHeight = 40;
 
 void StepLanguage(GameContext& ctx, int step) {
     Settings& pending = ctx.pending;
@@ -142,6 +148,34 @@ void DrawSettingsScreen(const GameContext& ctx) {
         if (!live || row.value(ctx) + 1 == row.count(ctx))
             rt.DrawSprite(kSlotRightOff, left + kRightArrowX, arrowY);
     }
+}
+
+FocusItems SettingsFocus(const GameContext& ctx) {
+    const int left = MenuLeft(ctx), top = MenuTop(ctx);
+    const auto middle = [&](int entry, int& x, int& y) {
+        x = ctx.hits[entry].x + kArrowSide / 2;
+        y = ctx.hits[entry].y + kArrowSide / 2;
+    };
+    FocusItems items;
+    for (const OptionRow& row : kOptionRows) {
+        FocusItem focus;
+        focus.x = left + kRowFocusLeft;
+        focus.y = top + row.dy + kRowFocusTop;
+        focus.width = kRowFocusRight - kRowFocusLeft;
+        focus.height = kRowFocusHeight;
+        focus.hit = row.previousHit;
+        focus.enabled = row.live(ctx);
+        focus.sideways = true;
+        if (row.nextHit == kNoHit) {
+            middle(row.previousHit, focus.clickX, focus.clickY);
+        } else {
+            middle(row.previousHit, focus.leftX, focus.leftY);
+            middle(row.nextHit, focus.rightX, focus.rightY);
+        }
+        items.push_back(focus);
+    }
+    AddTableFocus(ctx, kSettingsScreen, items);
+    return items;
 }
 
 void PendFromCurrent(GameContext& ctx) {

@@ -43,6 +43,9 @@ ScreenItems SettingsItems();
 void WriteOptionHits(GameContext& ctx);
 
 void DrawSettingsScreen(const GameContext& ctx);
+// The rows top to bottom (a greyed row passed over), then OK and Cancel: Return ticks the music
+// box and presses a button, Left and Right click a row's arrows.
+FocusItems SettingsFocus(const GameContext& ctx);
 
 // A click on the settings screen. True when it was OK: the caller then applies the settings.
 bool SettingsClick(GameContext& ctx, int x, int y);

@@ -17,6 +17,17 @@ void DrawWellDone(const GameContext& ctx) {
                          alpha == kHalfOpacity ? kOpaque : 2 * alpha);
 }
 
+FocusItems WellDoneFocus(const GameContext& ctx) {
+    FocusItem picture;
+    picture.width = ctx.rt.SpriteWidth(kSlotWellDone);
+    picture.height = ctx.rt.SpriteHeight(kSlotWellDone);
+    picture.x = (ctx.screenWidth - picture.width) / 2;
+    picture.y = (ctx.screenHeight - picture.height) / 2;
+    picture.clickX = ctx.screenWidth / 2;
+    picture.clickY = ctx.screenHeight / 2;
+    return {picture};
+}
+
 void WellDoneClick(GameContext& ctx) {
     WaitInFullScreen(ctx);
     ctx.loop.state = GameState::MainMenu;

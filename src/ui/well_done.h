@@ -4,10 +4,13 @@
 #pragma once
 
 #include "core/game_context.h"
+#include "ui/screen_layout.h"
 
 namespace tk {
 
 void DrawWellDone(const GameContext& ctx);
+// The picture, which a click anywhere dismisses.
+FocusItems WellDoneFocus(const GameContext& ctx);
 void WellDoneClick(GameContext& ctx);
 
 }  // namespace tk

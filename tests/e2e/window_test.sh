@@ -7,6 +7,12 @@
 #   window_test.sh play <tinselkin>        start a game from the menu, turn two cards, open the
 #                                          menu with a right click, continue, and quit through
 #                                          the quit prompt
+#   window_test.sh keys <tinselkin>        the keyboard alone: start a game from the main menu,
+#                                          turn a wrong pair and a right pair (found by looking at
+#                                          the faces, as a player does), Escape to the menu, Return
+#                                          to continue, visit the settings, and quit through the
+#                                          prompt. TK_E2E_SIZE=WxH plays on another screen size;
+#                                          TK_E2E_SHOTS=DIR keeps pictures of the focus ring there
 #   window_test.sh close <tinselkin> <tk_close_request>
 #                                          with a game in progress, close the window as its close
 #                                          button would: the game ends cleanly and keeps its settings
@@ -66,7 +72,7 @@ box=""
 card_back=0
 
 usage() {
-    echo "usage: $0 window|play|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound <path to tinselkin>" >&2
+    echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound <path to tinselkin>" >&2
     echo "       $0 close|message-window <path to tinselkin> <path to tk_close_request>" >&2
     echo "       $0 repaint <path to tinselkin> <path to tk_cover_window>" >&2
     echo "       $0 information <path to tinselkin>" >&2
@@ -386,6 +392,165 @@ test_play() {
     wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Quit and Yes"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
     echo "PASS: played, continued, and quit through the prompt with exit code 0"
+}
+
+# The board's places on the game's screen: cards fitted to its height with 10 pixels between
+# them and 5 above and below, the board centred across.
+card_size() { echo $(( (game_h - 60) / 6 )); }
+place_x() { echo $(( (game_w - 8 * $(card_size) - 70) / 2 + $1 * ($(card_size) + 10) )); }
+place_y() { echo $(( 5 + $1 * ($(card_size) + 10) )); }
+
+# Where the focus is; the arrows take it to a place, one step each.
+focus_c=0
+focus_r=0
+focus_to() {
+    while [ "$focus_c" -lt "$1" ]; do press Right; focus_c=$((focus_c + 1)); done
+    while [ "$focus_c" -gt "$1" ]; do press Left; focus_c=$((focus_c - 1)); done
+    while [ "$focus_r" -lt "$2" ]; do press Down; focus_r=$((focus_r + 1)); done
+    while [ "$focus_r" -gt "$2" ]; do press Up; focus_r=$((focus_r - 1)); done
+}
+
+# The middle of a place in the last snap, inside where the focus ring is drawn, into $work/$3.png.
+keep_middle() {
+    local half=$(( $(card_size) / 4 ))
+    convert "$work/screen.png" -crop "$((2 * half))x$((2 * half))+$(( $(place_x "$1") + half ))+$(( $(place_y "$2") + half ))" \
+        +repage "$work/$3.png" || fail "cannot cut place $1,$2 out of the screenshot"
+}
+same_picture() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
+# A face shows at the place: its left edge is much brighter than a card's back.
+face_up() {
+    [ "$(average $(( $(place_x "$1") + 5 )) $(( $(place_y "$2") + 15 )) 10 $(( $(card_size) - 30 )))" -gt $((card_back + 60)) ]
+}
+snap_face_up() { snap && face_up "$@"; }
+
+# With TK_E2E_SHOTS set, the last snap is kept there under a name and the screen size.
+keep_shot() {
+    [ -n "${TK_E2E_SHOTS:-}" ] || return 0
+    mkdir -p "$TK_E2E_SHOTS" && cp "$work/screen.png" "$TK_E2E_SHOTS/$1-${game_w}x${game_h}.png"
+}
+
+# Turns the cards at places $1 ($2 $3) and $4 ($5 $6) with the arrows and Return; pair_outcome
+# becomes "wrong" once they are face down again, or "right" once the first starts to fade.
+# The faces seen are kept as face_C_R.
+pair_outcome=""
+turn_pair() {
+    focus_to "$2" "$3"
+    press Return
+    wait_until snap_face_up "$2" "$3" || fail "Return did not turn the card at place $2,$3"
+    keep_middle "$2" "$3" "face_$2_$3"
+    [ "$1" = first ] && keep_shot board-face
+    focus_to "$5" "$6"
+    press Return
+    snap || fail "no screenshot after turning place $5,$6"
+    face_up "$5" "$6" && keep_middle "$5" "$6" "face_$5_$6"
+    pair_outcome=""
+    local deadline=$((SECONDS + kWaitSeconds))
+    while [ -z "$pair_outcome" ]; do
+        [ $SECONDS -ge $deadline ] && fail "the pair at $2,$3 and $5,$6 neither turned back nor went"
+        snap || fail "no screenshot while the pair settled"
+        keep_middle "$2" "$3" now
+        if same_picture now back; then
+            pair_outcome=wrong
+        elif ! same_picture now "face_$2_$3"; then
+            pair_outcome=right
+        fi
+    done
+    echo "turned places $2,$3 and $5,$6 with the keys: a $pair_outcome pair"
+}
+
+# Two places whose faces were seen to match, as "C R C R"; empty if none.
+known_pair() {
+    local a b
+    for a in "${seen[@]}"; do
+        for b in "${seen[@]}"; do
+            [[ "$a" < "$b" ]] || continue
+            same_picture "face_${a// /_}" "face_${b// /_}" && { echo "$a $b"; return; }
+        done
+    done
+}
+
+test_keys() {
+    need Xvfb xdotool identify convert compare
+    if [ -n "${TK_E2E_SIZE:-}" ]; then
+        kScreenW="${TK_E2E_SIZE%x*}" kScreenH="${TK_E2E_SIZE#*x}"
+        game_w=$kScreenW game_h=$kScreenH
+    fi
+    start_at_main_menu
+
+    # The focus starts on New Game: Return deals, and the focus starts on the top-left place.
+    press Return
+    wait_until panel_hidden || fail "Return on the main menu did not start a game"
+    snap || fail "no screenshot of the board"
+    card_back="$(average $(( $(place_x 0) + 5 )) 20 10 80)"
+    keep_middle 7 5 back
+    press Right
+    focus_c=1
+    snap && keep_shot board-back
+
+    # Cards two at a time along the rows, remembering every face, until both a wrong and a
+    # right pair have been turned; a pair seen on the way is turned as soon as it is known.
+    seen=()
+    local wrong=0 right=0 next=0 pair a b
+    while [ $wrong -eq 0 ] || [ $right -eq 0 ]; do
+        pair="$(known_pair)"
+        if [ $right -eq 0 ] && [ -n "$pair" ]; then
+            read -r -a cells <<<"$pair"
+            turn_pair known "${cells[0]}" "${cells[1]}" x "${cells[2]}" "${cells[3]}"
+            [ "$pair_outcome" = right ] || fail "two places with the same face did not make a pair"
+        else
+            [ $next -le 46 ] || fail "no wrong and right pair after turning the whole board"
+            a="$((next % 8)) $((next / 8))" b="$(((next + 1) % 8)) $(((next + 1) / 8))"
+            next=$((next + 2))
+            turn_pair "$([ ${#seen[@]} -eq 0 ] && echo first || echo new)" $a x $b
+            seen+=("$a" "$b")
+        fi
+        if [ "$pair_outcome" = right ]; then
+            right=1
+            # The focus stays on the place the second card left empty.
+            local deadline=$((SECONDS + kWaitSeconds))
+            until snap && keep_middle "$focus_c" "$focus_r" now && ! same_picture now back &&
+                ! same_picture now "face_${focus_c}_${focus_r}" 2>/dev/null; do
+                [ $SECONDS -ge $deadline ] && fail "the right pair did not leave the board"
+                sleep 0.2
+            done
+            sleep 1
+            snap && keep_shot board-empty
+            gone_c=$focus_c gone_r=$focus_r
+        else
+            wrong=1
+        fi
+    done
+    echo "a wrong pair and a right pair turned with the keyboard alone"
+
+    press Escape
+    wait_until panel_shown || fail "Escape on the board did not open the menu"
+    keep_shot main-menu
+    # Opened from the board over a game in progress, the focus is on Continue.
+    press Return
+    wait_until panel_hidden || fail "Return on the menu opened from the board did not continue the game"
+    snap || fail "no screenshot of the continued game"
+    keep_middle "$gone_c" "$gone_r" now
+    same_picture now back && fail "the game continued with a fresh deal: place $gone_c,$gone_r shows a back"
+    echo "Escape opened the menu and Return continued the same game"
+
+    # The settings by keys, and back with Escape; then quit: Down to Quit, Return, Return on YES.
+    press Escape
+    wait_until panel_shown || fail "Escape did not open the menu again"
+    press Down
+    press Return
+    sleep 0.5
+    snap && keep_shot settings
+    press Down
+    snap && keep_shot settings-music
+    press Escape
+    wait_until panel_shown || fail "no menu after leaving the settings"
+    local i
+    for i in 1 2 3 4; do press Down; done
+    press Return
+    press Return
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Quit and YES by keys"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+    echo "PASS: a game played, continued and quit with the keyboard alone"
 }
 
 test_close() {
@@ -1006,6 +1171,7 @@ test_installed() {
 case "$kCase" in
     window) test_window ;;
     play) test_play ;;
+    keys) test_keys ;;
     close) test_close ;;
     settings) test_settings ;;
     startup) test_startup ;;

@@ -1,0 +1,262 @@
+#include "ui/focus.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/sprite_slot.h"
+#include "ui/credits.h"
+#include "ui/main_menu.h"
+#include "ui/settings_screen.h"
+#include "ui/well_done.h"
+
+namespace tk {
+
+namespace {
+
+int FirstEnabled(const FocusItems& items) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].enabled) return static_cast<int>(i);
+    return 0;
+}
+
+// The next enabled item `step` away; at an end it stays, or goes round when `wrap`.
+int StepItem(const FocusItems& items, int from, int step, bool wrap) {
+    const int count = static_cast<int>(items.size());
+    int at = from;
+    for (int tries = 0; tries < count; ++tries) {
+        at += step;
+        if (at < 0 || at >= count) {
+            if (!wrap) return from;
+            at = (at + count) % count;
+        }
+        if (items[at].enabled) return at;
+    }
+    return from;
+}
+
+ScreenPoint BoardPlaceMiddle(const GameContext& ctx) {
+    const CardSlot& cell = ctx.board.At(ctx.focus.place.column, ctx.focus.place.row);
+    return {cell.x + ctx.board.cardSize / 2, cell.y + ctx.board.cardSize / 2};
+}
+
+bool IsMenuScreen(GameState state) {
+    return state != GameState::StudioSplash && state != GameState::TitleSplash && state != GameState::Playing;
+}
+
+// The colour at this depth inside the ring's outer edge: an ice-blue band with a white middle
+// between dark outlines, unlike anything on the red menu, a card's gold-edged back or its pale
+// face, and clear on the night sky of an empty place.
+void BandColour(double depth, std::uint8_t* rgba) {
+    struct Stripe {
+        double to;
+        std::uint8_t r, g, b, a;
+    };
+    static constexpr Stripe kStripes[] = {
+        {1.5, 8, 16, 40, 235},    {4.0, 80, 216, 255, 255},     {6.0, 255, 255, 255, 255},
+        {8.5, 80, 216, 255, 255}, {kFocusBand, 8, 16, 40, 235},
+    };
+    for (const Stripe& stripe : kStripes) {
+        if (depth < stripe.to) {
+            rgba[0] = stripe.r, rgba[1] = stripe.g, rgba[2] = stripe.b, rgba[3] = stripe.a;
+            return;
+        }
+    }
+    rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+}
+
+// A whole ring of (2 * corner + 1) pixels square: rounded corners of the corner's radius, and
+// the middle row and column to stretch. Each pixel averages 4 x 4 samples for smooth curves.
+Image RingPicture() {
+    constexpr int kSide = 2 * kFocusCorner + 1;
+    constexpr int kSamples = 4;
+    Image ring = BlankImage(kSide, kSide, 0, 0, 0, 0);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            double sum[4] = {0, 0, 0, 0};
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const double px = x + (sx + 0.5) / kSamples, py = y + (sy + 0.5) / kSamples;
+                    // Distance in from the outer edge; round about the corners' centres.
+                    const double cx = std::clamp(px, double(kFocusCorner), double(kSide - kFocusCorner));
+                    const double cy = std::clamp(py, double(kFocusCorner), double(kSide - kFocusCorner));
+                    const double depth = kFocusCorner - std::hypot(px - cx, py - cy);
+                    std::uint8_t c[4];
+                    if (depth < 0)
+                        c[0] = c[1] = c[2] = c[3] = 0;
+                    else
+                        BandColour(depth, c);
+                    // Colours weighted by their alpha, so that the edge does not darken.
+                    for (int i = 0; i < 3; ++i) sum[i] += c[i] * c[3];
+                    sum[3] += c[3];
+                }
+            }
+            std::uint8_t* out = &ring.rgba[(static_cast<std::size_t>(y) * kSide + x) * 4];
+            for (int i = 0; i < 3; ++i)
+                out[i] = sum[3] > 0 ? static_cast<std::uint8_t>(sum[i] / sum[3] + 0.5) : 0;
+            out[3] = static_cast<std::uint8_t>(sum[3] / (kSamples * kSamples) + 0.5);
+        }
+    }
+    return ring;
+}
+
+}  // namespace
+
+FocusItems CurrentFocusItems(const GameContext& ctx) {
+    switch (ctx.loop.state) {
+        case GameState::MainMenu:
+            return MainMenuFocus(ctx);
+        case GameState::NewGamePrompt:
+            return NewGamePromptFocus(ctx);
+        case GameState::QuitPrompt:
+            return QuitPromptFocus(ctx);
+        case GameState::Settings:
+            return SettingsFocus(ctx);
+        case GameState::Credits:
+            return CreditsFocus(ctx);
+        case GameState::WellDone:
+            return WellDoneFocus(ctx);
+        default:
+            return {};
+    }
+}
+
+void FollowScreen(GameContext& ctx) {
+    FocusState& focus = ctx.focus;
+    const GameState state = ctx.loop.state;
+    if (focus.screen == state) return;
+    const GameState from = focus.screen;
+    focus.screen = state;
+    const FocusItems items = CurrentFocusItems(ctx);
+    focus.item = FirstEnabled(items);
+    if (state == GameState::MainMenu && from == GameState::Playing && ctx.loop.gameInProgress) {
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].hit == kHitContinue) focus.item = static_cast<int>(i);
+    }
+}
+
+ScreenPoint MoveFocus(GameContext& ctx, FocusMove move) {
+    FollowScreen(ctx);
+    FocusState& focus = ctx.focus;
+    const GameState state = ctx.loop.state;
+    if (state == GameState::Playing) {
+        CellRef& place = focus.place;
+        switch (move) {
+            case FocusMove::Up:
+                place.row = std::max(place.row - 1, 0);
+                break;
+            case FocusMove::Down:
+                place.row = std::min(place.row + 1, kRows - 1);
+                break;
+            case FocusMove::Left:
+                place.column = std::max(place.column - 1, 0);
+                break;
+            case FocusMove::Right:
+                place.column = std::min(place.column + 1, kColumns - 1);
+                break;
+            default:
+                break;
+        }
+        return {};
+    }
+    if (!IsMenuScreen(state)) return {};
+    const FocusItems items = CurrentFocusItems(ctx);
+    if (items.empty()) return {};
+    focus.item = std::clamp(focus.item, 0, static_cast<int>(items.size()) - 1);
+    const FocusItem& at = items[focus.item];
+    switch (move) {
+        case FocusMove::Left:
+            if (at.sideways) return {at.leftX, at.leftY};
+            [[fallthrough]];
+        case FocusMove::Up:
+            focus.item = StepItem(items, focus.item, -1, false);
+            break;
+        case FocusMove::Right:
+            if (at.sideways) return {at.rightX, at.rightY};
+            [[fallthrough]];
+        case FocusMove::Down:
+            focus.item = StepItem(items, focus.item, 1, false);
+            break;
+        case FocusMove::Next:
+            focus.item = StepItem(items, focus.item, 1, true);
+            break;
+        case FocusMove::Previous:
+            focus.item = StepItem(items, focus.item, -1, true);
+            break;
+    }
+    return {};
+}
+
+ScreenPoint FocusClick(const GameContext& ctx) {
+    const GameState state = ctx.loop.state;
+    if (state == GameState::Playing) return BoardPlaceMiddle(ctx);
+    if (!IsMenuScreen(state) || ctx.focus.screen != state) return {};
+    const FocusItems items = CurrentFocusItems(ctx);
+    if (ctx.focus.item < 0 || ctx.focus.item >= static_cast<int>(items.size())) return {};
+    const FocusItem& at = items[ctx.focus.item];
+    if (!at.enabled) return {};
+    return {at.clickX, at.clickY};
+}
+
+bool FocusRectangle(const GameContext& ctx, int& x, int& y, int& width, int& height) {
+    const GameState state = ctx.loop.state;
+    if (state == GameState::Playing) {
+        const CardSlot& cell = ctx.board.At(ctx.focus.place.column, ctx.focus.place.row);
+        x = cell.x, y = cell.y, width = height = ctx.board.cardSize;
+        return true;
+    }
+    if (!IsMenuScreen(state) || ctx.focus.screen != state) return false;
+    const FocusItems items = CurrentFocusItems(ctx);
+    if (ctx.focus.item < 0 || ctx.focus.item >= static_cast<int>(items.size())) return false;
+    const FocusItem& at = items[ctx.focus.item];
+    x = at.x, y = at.y, width = at.width, height = at.height;
+    return true;
+}
+
+bool BuildFocusRing(GameContext& ctx) {
+    const Image ring = RingPicture();
+    constexpr int c = kFocusCorner;
+    struct Piece {
+        int slot, x, y, width, height;
+    };
+    static constexpr Piece kPieces[] = {
+        {kSlotFocusTopLeft, 0, 0, c, c},      {kSlotFocusTop, c, 0, 1, c},
+        {kSlotFocusTopRight, c + 1, 0, c, c}, {kSlotFocusLeft, 0, c, c, 1},
+        {kSlotFocusRight, c + 1, c, c, 1},    {kSlotFocusBottomLeft, 0, c + 1, c, c},
+        {kSlotFocusBottom, c, c + 1, 1, c},   {kSlotFocusBottomRight, c + 1, c + 1, c, c},
+    };
+    bool ok = true;
+    for (const Piece& piece : kPieces)
+        ok = ctx.rt.CreateSprite(piece.slot, CropImage(ring, piece.x, piece.y, piece.width, piece.height),
+                                 true) &&
+             ok;
+    return ok;
+}
+
+void DrawFocusRing(const GameContext& ctx) {
+    if (!ctx.focus.shown) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!FocusRectangle(ctx, x, y, width, height)) return;
+    Runtime& rt = ctx.rt;
+    constexpr int c = kFocusCorner;
+    const int left = x - kFocusMargin, top = y - kFocusMargin;
+    const int right = x + width + kFocusMargin - c, bottom = y + height + kFocusMargin - c;
+    const int across = right - left - c, down = bottom - top - c;
+    if (across > 0) {
+        rt.SetSpriteDisplaySize(kSlotFocusTop, across, c);
+        rt.SetSpriteDisplaySize(kSlotFocusBottom, across, c);
+        rt.DrawSpriteBlended(kSlotFocusTop, left + c, top, kOpaque);
+        rt.DrawSpriteBlended(kSlotFocusBottom, left + c, bottom, kOpaque);
+    }
+    if (down > 0) {
+        rt.SetSpriteDisplaySize(kSlotFocusLeft, c, down);
+        rt.SetSpriteDisplaySize(kSlotFocusRight, c, down);
+        rt.DrawSpriteBlended(kSlotFocusLeft, left, top + c, kOpaque);
+        rt.DrawSpriteBlended(kSlotFocusRight, right, top + c, kOpaque);
+    }
+    rt.DrawSpriteBlended(kSlotFocusTopLeft, left, top, kOpaque);
+    rt.DrawSpriteBlended(kSlotFocusTopRight, right, top, kOpaque);
+    rt.DrawSpriteBlended(kSlotFocusBottomLeft, left, bottom, kOpaque);
+    rt.DrawSpriteBlended(kSlotFocusBottomRight, right, bottom, kOpaque);
+}
+
+}  // namespace tk
