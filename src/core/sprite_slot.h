@@ -44,6 +44,10 @@ enum SpriteSlot : int {
     kSlotScreenModeGreyed = 59,
     kSlotGameScreenRow = 60,
     kSlotSnowflake = 61,
+    // The well-done screen's result lines, made when a game is won.
+    kSlotResultMoves = 62,
+    kSlotResultTime = 63,
+    kSlotResultNewBest = 64,
 };
 
 }  // namespace tk

@@ -86,6 +86,7 @@ bool SdlRuntime::InitSubsystem(Subsystem subsystem) {
 
 void SdlRuntime::Release() {
     if (s_->audio) {
+        s_->CloseEffects();
         s_->CloseMusic();
         Mix_CloseAudio();
         Mix_Quit();

@@ -105,6 +105,9 @@ struct SdlRuntime::State {
     Mix_Music* music = nullptr;
     std::vector<std::uint8_t> musicBytes;  // the stream reads from our own copy
     SoundStatus musicStatus = SoundStatus::Stopped;
+    // The effects, each on the mixer channel of its own number (sdl_sound.cpp).
+    std::map<int, Mix_Chunk*> effects;
+    void CloseEffects();
 
     SDL_Cursor* cursor = nullptr;  // the game window's cursor, from the cursor file
     void FreeCursor();

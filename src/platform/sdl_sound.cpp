@@ -1,5 +1,6 @@
 // The SDL runtime's sound: the game's music, streamed through SDL_mixer from our own copy of
-// the Ogg bytes, with its play, pause, resume, stop and volume.
+// the Ogg bytes, with its play, pause, resume, stop and volume; and the short effects, decoded
+// whole into chunks and mixed over it on channels of their own.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -76,6 +77,40 @@ SoundStatus SdlRuntime::GetSoundStatus(int sound) {
 void SdlRuntime::SetSoundVolume(int sound, int volume) {
     if (sound != 0 || !s_->audio) return;
     Mix_VolumeMusic(std::clamp(volume, 0, 100) * MIX_MAX_VOLUME / 100);
+}
+
+void SdlRuntime::State::CloseEffects() {
+    if (effects.empty()) return;
+    Mix_HaltChannel(-1);
+    for (auto& [effect, chunk] : effects) Mix_FreeChunk(chunk);
+    effects.clear();
+}
+
+// Effect n plays on mixer channel n only, so starting it again restarts it there: the same
+// effect never sounds twice at once, and the music's own channel is never touched.
+bool SdlRuntime::LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes) {
+    if (!s_->audio || effect < 0 || effect >= kMaxEffects || oggBytes.empty()) return false;
+    SDL_RWops* source = SDL_RWFromConstMem(oggBytes.data(), static_cast<int>(oggBytes.size()));
+    Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    if (chunk == nullptr) return false;
+    if (Mix_AllocateChannels(-1) < kMaxEffects) Mix_AllocateChannels(kMaxEffects);
+    auto it = s_->effects.find(effect);
+    if (it != s_->effects.end()) {
+        Mix_HaltChannel(effect);
+        Mix_FreeChunk(it->second);
+    }
+    s_->effects[effect] = chunk;
+    return true;
+}
+
+void SdlRuntime::PlayEffect(int effect) {
+    auto it = s_->effects.find(effect);
+    if (it == s_->effects.end()) return;
+    Mix_PlayChannel(effect, it->second, 0);
+}
+
+void SdlRuntime::StopEffects() {
+    if (s_->audio) Mix_HaltChannel(-1);
 }
 
 }  // namespace tk

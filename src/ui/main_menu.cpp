@@ -67,7 +67,7 @@ constexpr ScreenItem kQuitPrompt[] = {
 };
 
 void Act(GameContext& ctx, ScreenItems items, int x, int y) {
-    if (const ScreenItem* item = ClickedItem(ctx, items, x, y)) item->act(ctx);
+    if (const ScreenItem* item = ClickedItem(ctx, items, x, y)) ChooseItem(ctx, *item);
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ void MainMenuClick(GameContext& ctx, int x, int y) {
     const ScreenItem* item = ClickedItem(ctx, kMainMenu, x, y);
     if (item == nullptr) return;
     WaitInFullScreen(ctx);
-    item->act(ctx);
+    ChooseItem(ctx, *item);
 }
 
 void NewGamePromptClick(GameContext& ctx, int x, int y) {

@@ -71,4 +71,9 @@ const ScreenItem* ClickedItem(const GameContext& ctx, ScreenItems items, int x, 
     return nullptr;
 }
 
+void ChooseItem(GameContext& ctx, const ScreenItem& item) {
+    ctx.cues.Cue(Effect::MenuChoice);
+    if (item.act != nullptr) item.act(ctx);
+}
+
 }  // namespace tk
