@@ -33,6 +33,8 @@ std::int64_t Count(const KeyValueLine* line, std::int64_t least) {
 }  // namespace
 
 BestResults ParseBestResults(std::string_view fileBytes) {
+    // Every line we write ends: a file that does not was cut short, and its last number with it.
+    if (fileBytes.empty() || fileBytes.back() != '\n') return {};
     const KeyValueFile file(fileBytes);
     const std::vector<KeyValueLine>& lines = file.Lines();
     // Our group, and its keys up to the next group; a file without it is not ours.
