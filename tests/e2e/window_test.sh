@@ -36,6 +36,10 @@
 #                                          leaves no trace once it is gone, with either renderer
 #   window_test.sh no-sound <tinselkin>    a sound driver that is not there or a device that
 #                                          does not open: one message, and the game plays on
+#   window_test.sh best <tinselkin>        win a game by remembering the cards, see its result
+#                                          under the well-done picture, quit; start again and win
+#                                          with more moves: the first game's best stays, is shown
+#                                          and is kept in its file
 #
 # The game runs from a copy in a fresh temporary folder, so its screenshots land there and the
 # build tree stays untouched. Every process started here is ended on the way out.
@@ -59,7 +63,7 @@ box=""
 card_back=0
 
 usage() {
-    echo "usage: $0 window|play|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound <path to tinselkin>" >&2
+    echo "usage: $0 window|play|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|best <path to tinselkin>" >&2
     echo "       $0 close|message-window <path to tinselkin> <path to tk_close_request>" >&2
     echo "       $0 repaint <path to tinselkin> <path to tk_cover_window>" >&2
     exit 2
@@ -926,6 +930,157 @@ test_no_sound() {
     echo "PASS: without a sound device the game plays on, with one message"
 }
 
+# The cards of a 1280 x 720 screen: 110 pixels, 120 apart, the first at (165, 5); numbered 0 to
+# 47 along the rows. The middle of card n:
+card_mid_x() { echo $((165 + 120 * ($1 % 8) + 55)); }
+card_mid_y() { echo $((5 + 120 * ($1 / 8) + 55)); }
+
+# A card clicked as a player would, without the menus' longer pause.
+click_card() {
+    xdo mousemove --window "$window" "$(card_mid_x "$1")" "$(card_mid_y "$1")" click 1 >/dev/null ||
+        fail "xdotool could not click card $1"
+    sleep 0.15
+}
+
+# A card's face in the last snap, as 4 x 4 averaged colours: snowflakes passing over it barely
+# move the averages, while two different pictures differ by far more.
+face_of() {
+    local x=$((165 + 120 * ($1 % 8) + 10)) y=$((5 + 120 * ($1 / 8) + 10))
+    convert "$work/screen.png" -crop "90x90+$x+$y" +repage -scale '4x4!' -depth 8 txt:- 2>/dev/null |
+        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | tr '\n' ' '
+}
+
+# The sum of the differences between two faces, into $distance (no subshell: it runs a thousand
+# times a game).
+face_distance() {
+    local -a a=($1) b=($2)
+    local i d
+    distance=0
+    for i in "${!a[@]}"; do
+        d=$((a[i] - b[i]))
+        distance=$((distance + (d < 0 ? -d : d)))
+    done
+}
+
+# Plays a whole game as someone with a perfect memory: turns the cards two by two to see them,
+# then turns each pair found. `extra` wrong pairs first (cards 0 and 1 again and again, once
+# they are known to differ) make a game of more moves. Leaves the number of moves in $moves.
+win_by_memory() {
+    local extra="$1" k a b
+    local -a face=() gone=()
+    moves=0
+    for k in $(seq 0 23); do
+        a=$((2 * k)) b=$((2 * k + 1))
+        click_card "$a"
+        click_card "$b"
+        moves=$((moves + 1))
+        snap || fail "no screenshot while cards $a and $b were up"
+        face[a]="$(face_of "$a")"
+        face[b]="$(face_of "$b")"
+        [ -n "${face[a]}" ] && [ -n "${face[b]}" ] || fail "could not read cards $a and $b"
+        # A wrong pair turns back after 80 frames; a pair found fades away sooner.
+        sleep 1.3
+        face_distance "${face[a]}" "${face[b]}"
+        if [ "$distance" -lt 300 ]; then gone[a]=1 gone[b]=1; fi
+    done
+    for k in $(seq 1 "$extra"); do
+        click_card 0
+        click_card 1
+        moves=$((moves + 1))
+        sleep 1.5
+        [ -n "${gone[0]:-}" ] && fail "cards 0 and 1 were a pair: no wrong pair to turn"
+    done
+    local best partner other
+    for a in $(seq 0 47); do
+        [ -n "${gone[a]:-}" ] && continue
+        best=999999 partner=-1
+        for other in $(seq 0 47); do
+            { [ "$other" -eq "$a" ] || [ -n "${gone[other]:-}" ]; } && continue
+            face_distance "${face[a]}" "${face[other]}"
+            [ "$distance" -lt "$best" ] && best="$distance" partner="$other"
+        done
+        [ "$partner" -ge 0 ] || fail "no partner left for card $a"
+        click_card "$a"
+        click_card "$partner"
+        moves=$((moves + 1))
+        gone[a]=1 gone[partner]=1
+        sleep 0.7
+    done
+}
+
+# The rows of the result under the well-done picture (700 x 300, centred) of a 1280 x 720 screen.
+readonly kResultTop=$(( (720 - 300) / 2 + 300 ))
+
+# Waits for the well-done screen, faded in, and snaps it into $1.
+snap_well_done() {
+    sleep 1.5
+    snap || fail "no screenshot of the well-done screen"
+    cp "$work/screen.png" "$1"
+}
+
+# Pixels near white (the result's text) in a rectangle of a picture.
+white_pixels() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 90% \
+        -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+
+best_file_moves() {
+    tr -d '\r' <"$save_dir/Tinselkin.best" 2>/dev/null | sed -n 's/^Moves = //p'
+}
+
+test_best() {
+    need Xvfb xdotool identify convert compare
+    start_at_main_menu
+    click 640 $((kMenuTop + 190))  # Start
+    wait_until panel_hidden || fail "Start did not begin a game"
+    win_by_memory 0
+    local first=$moves
+    snap_well_done "$work/won1.png"
+    local lines
+    lines="$(white_pixels "$work/won1.png" 340 "$kResultTop" 600 90)"
+    [ "${lines:-0}" -gt 300 ] || fail "no result under the well-done picture (${lines:-0} white pixels)"
+    [ "$(best_file_moves)" = "$first" ] || fail "the best file says '$(best_file_moves)' moves, the game took $first"
+    echo "first game won in $first moves; the result shows ($lines white pixels) and its best is kept"
+
+    click 640 360  # back to the menu
+    wait_until panel_shown || fail "a click on the well-done screen did not open the menu"
+    click 640 $((kMenuTop + 520))  # Quit
+    click $(( (1280 - 540) / 2 + 20 + 15 )) $((kMenuTop + 320))  # Yes
+    wait_for_game_exit || fail "the game still runs after Quit and Yes"
+
+    start_game_window
+    press space
+    press space
+    wait_until panel_shown || fail "no main menu in the second run"
+    click 640 $((kMenuTop + 190))  # Start
+    wait_until panel_hidden || fail "Start did not begin the second game"
+    win_by_memory 4
+    local second=$moves
+    [ "$second" -gt "$first" ] || fail "the second game took $second moves, not more than $first"
+    snap_well_done "$work/won2.png"
+    [ "$(best_file_moves)" = "$first" ] || fail "the best file says '$(best_file_moves)' after a worse game, not $first"
+
+    # The moves line: "... 5x   <best> 4x" centred. Its left half names this game's moves, which
+    # differ; its right half the best, the same in both games (snow aside).
+    local line_y=$((kResultTop + 4)) left right half
+    for half in 380 640; do
+        convert "$work/won1.png" -crop "260x36+$half+$line_y" +repage "$work/half1-$half.png"
+        convert "$work/won2.png" -crop "260x36+$half+$line_y" +repage "$work/half2-$half.png"
+    done
+    left="$(compare -metric AE -fuzz 25% "$work/half1-380.png" "$work/half2-380.png" null: 2>&1)"
+    right="$(compare -metric AE -fuzz 25% "$work/half1-640.png" "$work/half2-640.png" null: 2>&1)"
+    echo "moves line, this game's half: $left pixels differ; the best's half: $right"
+    [ "${left%% *}" -gt 30 ] 2>/dev/null || fail "this game's moves look the same as the first game's ($left pixels differ)"
+    [ "${right%% *}" -lt 30 ] 2>/dev/null || fail "the best shown changed after a worse game ($right pixels differ)"
+    [ -n "${TK_E2E_KEEP:-}" ] && cp "$work/won1.png" "$TK_E2E_KEEP-1.png" && cp "$work/won2.png" "$TK_E2E_KEEP-2.png"
+    click 640 360
+    wait_until panel_shown || fail "a click on the second well-done screen did not open the menu"
+    press Escape
+    wait_for_game_exit || fail "the game still runs after Escape on the menu"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+    echo "PASS: won in $first then $second moves; the first game's best stays, shown and kept"
+}
+
 case "$kCase" in
     window) test_window ;;
     play) test_play ;;
@@ -940,5 +1095,6 @@ case "$kCase" in
     fallback) test_fallback ;;
     repaint) test_repaint ;;
     no-sound) test_no_sound ;;
+    best) test_best ;;
     *) usage ;;
 esac
