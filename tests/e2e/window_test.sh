@@ -36,6 +36,11 @@
 #                                          leaves no trace once it is gone, with either renderer
 #   window_test.sh no-sound <tinselkin>    a sound driver that is not there or a device that
 #                                          does not open: one message, and the game plays on
+#   window_test.sh effects-recorded <tinselkin> <tk_sound_diff>
+#                                          the game's sound recorded by SDL's disk driver, once with
+#                                          the music alone on the menu and once with a menu choice
+#                                          and a card turned: each move's effect is in the recording
+#                                          just after it, and nothing else differs
 #   window_test.sh best <tinselkin>        win a game by remembering the cards, see its result
 #                                          under the well-done picture, quit; start again and win
 #                                          with more moves: the first game's best stays, is shown
@@ -66,14 +71,16 @@ usage() {
     echo "usage: $0 window|play|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|best <path to tinselkin>" >&2
     echo "       $0 close|message-window <path to tinselkin> <path to tk_close_request>" >&2
     echo "       $0 repaint <path to tinselkin> <path to tk_cover_window>" >&2
+    echo "       $0 effects-recorded <path to tinselkin> <path to tk_sound_diff>" >&2
     exit 2
 }
 
-[ $# -eq 2 ] || { [ $# -eq 3 ] && [[ "$1" =~ ^(close|message-window|repaint)$ ]]; } || usage
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [[ "$1" =~ ^(close|message-window|repaint|effects-recorded)$ ]]; } || usage
 readonly kCase="$1"
 readonly kGameSource="$2"
 readonly kCloseRequest="${3:-}"
 readonly kCoverWindow="${3:-}"
+readonly kSoundDiff="${3:-}"
 [ -x "$kGameSource" ] || { echo "FAIL: no game binary at '$kGameSource'" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tinselkin-e2e.XXXXXX")" || exit 1
@@ -930,6 +937,54 @@ test_no_sound() {
     echo "PASS: without a sound device the game plays on, with one message"
 }
 
+# The recording's length in bytes now: where in it a move made now is.
+recorded_bytes() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
+
+test_effects_recorded() {
+    need Xvfb xdotool identify convert
+    [ -x "$kSoundDiff" ] || fail "no tk_sound_diff at '$kSoundDiff'"
+    copy_game
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=disk
+    # The music alone, from its start, on the main menu.
+    export SDL_DISKAUDIOFILE="$work/music.raw"
+    start_game_window
+    press space
+    press space
+    wait_until panel_shown || fail "no main menu (music only)"
+    sleep 8
+    press Escape
+    wait_for_game_exit || fail "the game still runs after Escape (music only)"
+
+    # The same start, then Start chosen and a card turned, each noted by where the recording was.
+    export SDL_DISKAUDIOFILE="$work/moves.raw"
+    start_game_window
+    press space
+    press space
+    wait_until panel_shown || fail "no main menu (with moves)"
+    local at_start at_card
+    xdo mousemove --window "$window" 640 $((kMenuTop + 190)) >/dev/null
+    at_start="$(recorded_bytes)"
+    xdotool click 1 || fail "could not click Start"
+    at_start="$at_start:$(recorded_bytes)"
+    wait_until panel_hidden || fail "Start did not begin a game"
+    sleep 1
+    xdo mousemove --window "$window" "$(card_mid_x 0)" "$(card_mid_y 0)" >/dev/null
+    at_card="$(recorded_bytes)"
+    xdotool click 1 || fail "could not click a card"
+    at_card="$at_card:$(recorded_bytes)"
+    sleep 1
+    press Escape
+    press Escape
+    wait_for_game_exit || fail "the game still runs after Escape, Escape (with moves)"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status"
+    "$kSoundDiff" "$work/music.raw" "$work/moves.raw" "$at_start" "$at_card" | tee "$work/sound.txt"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the moves' effects are not where they were made (above)"
+    [ -n "${TK_E2E_KEEP:-}" ] && cp "$work/sound.txt" "$TK_E2E_KEEP-sound.txt"
+    echo "PASS: the menu choice and the card turn are heard over the music, just after each"
+}
+
 # The cards of a 1280 x 720 screen: 110 pixels, 120 apart, the first at (165, 5); numbered 0 to
 # 47 along the rows. The middle of card n:
 card_mid_x() { echo $((165 + 120 * ($1 % 8) + 55)); }
@@ -1060,18 +1115,19 @@ test_best() {
     snap_well_done "$work/won2.png"
     [ "$(best_file_moves)" = "$first" ] || fail "the best file says '$(best_file_moves)' after a worse game, not $first"
 
-    # The moves line: "... 5x   <best> 4x" centred. Its left half names this game's moves, which
-    # differ; its right half the best, the same in both games (snow aside).
+    # The moves line: "Moves: 52   Best: 47" centred. Its left half names this game's moves, which
+    # differ; its right half the best, the same in both games. Only the white of the text counts:
+    # the snow behind it is darkened grey.
     local line_y=$((kResultTop + 4)) left right half
-    for half in 380 640; do
-        convert "$work/won1.png" -crop "260x36+$half+$line_y" +repage "$work/half1-$half.png"
-        convert "$work/won2.png" -crop "260x36+$half+$line_y" +repage "$work/half2-$half.png"
+    for half in 380 660; do
+        convert "$work/won1.png" -crop "240x36+$half+$line_y" +repage -colorspace Gray -threshold 85% "$work/half1-$half.png"
+        convert "$work/won2.png" -crop "240x36+$half+$line_y" +repage -colorspace Gray -threshold 85% "$work/half2-$half.png"
     done
-    left="$(compare -metric AE -fuzz 25% "$work/half1-380.png" "$work/half2-380.png" null: 2>&1)"
-    right="$(compare -metric AE -fuzz 25% "$work/half1-640.png" "$work/half2-640.png" null: 2>&1)"
+    left="$(compare -metric AE "$work/half1-380.png" "$work/half2-380.png" null: 2>&1)"
+    right="$(compare -metric AE "$work/half1-660.png" "$work/half2-660.png" null: 2>&1)"
     echo "moves line, this game's half: $left pixels differ; the best's half: $right"
     [ "${left%% *}" -gt 30 ] 2>/dev/null || fail "this game's moves look the same as the first game's ($left pixels differ)"
-    [ "${right%% *}" -lt 30 ] 2>/dev/null || fail "the best shown changed after a worse game ($right pixels differ)"
+    [ "${right%% *}" -lt 10 ] 2>/dev/null || fail "the best shown changed after a worse game ($right pixels differ)"
     [ -n "${TK_E2E_KEEP:-}" ] && cp "$work/won1.png" "$TK_E2E_KEEP-1.png" && cp "$work/won2.png" "$TK_E2E_KEEP-2.png"
     click 640 360
     wait_until panel_shown || fail "a click on the second well-done screen did not open the menu"
@@ -1096,5 +1152,6 @@ case "$kCase" in
     repaint) test_repaint ;;
     no-sound) test_no_sound ;;
     best) test_best ;;
+    effects-recorded) test_effects_recorded ;;
     *) usage ;;
 esac
