@@ -19,9 +19,9 @@ struct BestResults {
 struct GameResult {
     std::int32_t moves = 0;
     std::int32_t frames = 0;
-    BestResults best;           // after this game counted
-    bool beatMoves = false;     // fewer moves than an earlier best
-    bool beatTime = false;      // a shorter time than an earlier best
+    BestResults best;        // after this game counted
+    bool beatMoves = false;  // fewer moves than an earlier best
+    bool beatTime = false;   // a shorter time than an earlier best
 };
 
 // Counts the board's finished game: the result to show, and the best results lowered where it

@@ -71,7 +71,8 @@ void DrawWellDone(const GameContext& ctx) {
     // The picture comes in twice as fast and is whole once the darkening is at half.
     const int shown = alpha == kHalfOpacity ? kOpaque : 2 * alpha;
     const int pictureHeight = rt.SpriteHeight(kSlotWellDone);
-    rt.DrawSpriteBlended(kSlotWellDone, (w - rt.SpriteWidth(kSlotWellDone)) / 2, (h - pictureHeight) / 2, shown);
+    rt.DrawSpriteBlended(kSlotWellDone, (w - rt.SpriteWidth(kSlotWellDone)) / 2, (h - pictureHeight) / 2,
+                         shown);
 
     // The result comes in with the picture, below it; on a short screen it moves up into the
     // picture's lower margin rather than off the screen.

@@ -102,27 +102,41 @@ TEST_F(SoundAndResultTest, EachMovePlaysItsEffectInThePassThatMadeIt) {
     };
     const Case cases[] = {
         {"one card turned", [](auto&) {}, [](auto& t) { t.ClickCard(2, 1); }, {Effect::CardTurn}},
-        {"the second of a pair: turned and found at once", [](auto& t) { t.ClickCard(2, 1), t.Pass(); },
-         [](auto& t) { t.ClickCard(2, 4); }, {Effect::CardTurn, Effect::PairFound}},
-        {"the second of a wrong pair: turned only", [](auto& t) { t.ClickCard(2, 1), t.Pass(); },
-         [](auto& t) { t.ClickCard(3, 1); }, {Effect::CardTurn}},
-        {"a card already up", [](auto& t) { t.ClickCard(2, 1), t.Pass(); }, [](auto& t) { t.ClickCard(2, 1); },
+        {"the second of a pair: turned and found at once",
+         [](auto& t) { t.ClickCard(2, 1), t.Pass(); },
+         [](auto& t) { t.ClickCard(2, 4); },
+         {Effect::CardTurn, Effect::PairFound}},
+        {"the second of a wrong pair: turned only",
+         [](auto& t) { t.ClickCard(2, 1), t.Pass(); },
+         [](auto& t) { t.ClickCard(3, 1); },
+         {Effect::CardTurn}},
+        {"a card already up",
+         [](auto& t) { t.ClickCard(2, 1), t.Pass(); },
+         [](auto& t) { t.ClickCard(2, 1); },
          {}},
-        {"the gap between cards", [](auto&) {},
+        {"the gap between cards",
+         [](auto&) {},
          [](auto& t) {
              const CardSlot& cell = t.ctx.board.At(0, 0);
              t.rt.QueueEventAt(WindowEventType::LeftClick, cell.x + t.ctx.board.cardSize + 4, cell.y + 5);
          },
          {}},
-        {"two cards in one pass: one card sound, then the pair", [](auto&) {},
-         [](auto& t) { t.ClickCard(5, 0), t.ClickCard(5, 3); }, {Effect::CardTurn, Effect::PairFound}},
-        {"a menu item", [](auto& t) { t.ctx.loop.state = GameState::MainMenu; },
-         [](auto& t) { t.ClickItem(kHitCredits); }, {Effect::MenuChoice}},
+        {"two cards in one pass: one card sound, then the pair",
+         [](auto&) {},
+         [](auto& t) { t.ClickCard(5, 0), t.ClickCard(5, 3); },
+         {Effect::CardTurn, Effect::PairFound}},
+        {"a menu item",
+         [](auto& t) { t.ctx.loop.state = GameState::MainMenu; },
+         [](auto& t) { t.ClickItem(kHitCredits); },
+         {Effect::MenuChoice}},
         {"two menu items in one pass play it once",
          [](auto& t) { t.ctx.loop.state = GameState::MainMenu; },
-         [](auto& t) { t.ClickItem(kHitCredits), t.ClickItem(kHitCreditsOk); }, {Effect::MenuChoice}},
-        {"the menu outside its items", [](auto& t) { t.ctx.loop.state = GameState::MainMenu; },
-         [](auto& t) { t.rt.QueueEventAt(WindowEventType::LeftClick, 10, 10); }, {}},
+         [](auto& t) { t.ClickItem(kHitCredits), t.ClickItem(kHitCreditsOk); },
+         {Effect::MenuChoice}},
+        {"the menu outside its items",
+         [](auto& t) { t.ctx.loop.state = GameState::MainMenu; },
+         [](auto& t) { t.rt.QueueEventAt(WindowEventType::LeftClick, 10, 10); },
+         {}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -281,9 +295,9 @@ TEST_F(SoundAndResultTest, AWinThroughPlayRecordsItsCountsAndSavesABeatenBest) {
 }
 
 TEST(PlayTimeTest, FramesShowAsMinutesAndSeconds) {
-    const std::pair<int, const char*> cases[] = {{0, "0:00"},        {59, "0:00"},       {60, "0:01"},
-                                                 {3599, "0:59"},     {3600, "1:00"},     {60 * 605, "10:05"},
-                                                 {-5, "0:00"},       {60 * 3600, "60:00"}};
+    const std::pair<int, const char*> cases[] = {{0, "0:00"},    {59, "0:00"},        {60, "0:01"},
+                                                 {3599, "0:59"}, {3600, "1:00"},      {60 * 605, "10:05"},
+                                                 {-5, "0:00"},   {60 * 3600, "60:00"}};
     for (const auto& [frames, text] : cases) EXPECT_EQ(FormatPlayTime(frames), text) << frames;
 }
 

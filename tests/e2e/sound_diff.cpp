@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
         return std::sqrt(sum / (2.0 * kWindow));
     };
     const long last = movesStart + frames;
-    std::printf("music starts at frame %ld (music only) and %ld (with moves); %ld frames compared\n", musicStart,
-                movesStart, frames);
+    std::printf("music starts at frame %ld (music only) and %ld (with moves); %ld frames compared\n",
+                musicStart, movesStart, frames);
     bool ok = true;
     long firstMove = -1;
     for (int i = 3; i < argc; ++i) {
@@ -87,12 +87,14 @@ int main(int argc, char** argv) {
             ok = false;
             continue;
         }
-        std::printf("move between frames %ld and %ld (%.3f to %.3f s into the recording)\n"
-                    "  ms from move   music dBFS   with move dBFS   difference dBFS\n",
-                    move, after, static_cast<double>(move) / kRate, static_cast<double>(after) / kRate);
+        std::printf(
+            "move between frames %ld and %ld (%.3f to %.3f s into the recording)\n"
+            "  ms from move   music dBFS   with move dBFS   difference dBFS\n",
+            move, after, static_cast<double>(move) / kRate, static_cast<double>(after) / kRate);
         for (long w = -5; w < 25; ++w)
-            std::printf("  %6ld         %7.1f      %7.1f          %7.1f\n", w * 10, Db(rms(move + w * kWindow, 0)),
-                        Db(rms(move + w * kWindow, 1)), Db(rms(move + w * kWindow, 2)));
+            std::printf("  %6ld         %7.1f      %7.1f          %7.1f\n", w * 10,
+                        Db(rms(move + w * kWindow, 0)), Db(rms(move + w * kWindow, 1)),
+                        Db(rms(move + w * kWindow, 2)));
         long onset = -1;
         for (long f = move - 10 * kWindow; f < move + 30 * kWindow && onset < 0; ++f)
             if (std::abs(at(f, 0, 2)) + std::abs(at(f, 1, 2)) > 64) onset = f;

@@ -147,7 +147,8 @@ TEST_F(MusicFileTest, SoundsThroughout) {
 TEST_F(MusicFileTest, EffectsAreShortQuieterThanTheMusicAndFadedAtBothEnds) {
     double musicPeak = 0.0;
     for (const auto& channel : music_->samples)
-        for (const float sample : channel) musicPeak = std::max(musicPeak, static_cast<double>(std::abs(sample)));
+        for (const float sample : channel)
+            musicPeak = std::max(musicPeak, static_cast<double>(std::abs(sample)));
     std::stringstream list(TK_EFFECT_OGG_PATHS);
     int effects = 0;
     for (std::string path; std::getline(list, path, '|');) {
@@ -166,8 +167,8 @@ TEST_F(MusicFileTest, EffectsAreShortQuieterThanTheMusicAndFadedAtBothEnds) {
                                  static_cast<double>(std::abs(channel[channel.size() - 1 - n]))});
             }
         }
-        std::printf("%s: peak %.2f dBFS (music %.2f dBFS), ends at most %.1f dBFS\n", path.c_str(), ToDb(peak),
-                    ToDb(musicPeak), ToDb(edge));
+        std::printf("%s: peak %.2f dBFS (music %.2f dBFS), ends at most %.1f dBFS\n", path.c_str(),
+                    ToDb(peak), ToDb(musicPeak), ToDb(edge));
         EXPECT_LE(ToDb(peak), ToDb(musicPeak) - 3.0) << path;
         EXPECT_GT(ToDb(peak), -20.0) << path;  // still heard
         // The coding leaves a trace of noise where the synthesiser wrote exact silence.

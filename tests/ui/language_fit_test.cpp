@@ -90,7 +90,8 @@ TEST(LanguageFitTest, EveryTextOfEveryShippedLanguageFitsItsSprite) {
             EXPECT_NE(pattern.find("%1"), std::string::npos) << language.code << " " << key;
             EXPECT_NE(pattern.find("%2"), std::string::npos) << language.code << " " << key;
             const std::string line = FillResultText(pattern, "9999", "59:59");
-            EXPECT_LE(TextWidth(button, line), kResultWidth - 2) << language.code << " " << key << ": " << line;
+            EXPECT_LE(TextWidth(button, line), kResultWidth - 2)
+                << language.code << " " << key << ": " << line;
         }
         EXPECT_FALSE(texts[kResultNewBestKey].empty()) << language.code;
         EXPECT_LE(TextWidth(button, texts[kResultNewBestKey]), kResultWidth - 2) << language.code;

@@ -76,7 +76,7 @@ StereoBuffer RenderScore(const Score& score, const RenderSettings& settings, Ren
 // The game's short sound effects sit this far below full scale: the music peaks at -3 dBFS, so an
 // effect stays 6 dB under it, and both together still have room before clipping.
 inline constexpr double kEffectPeakDbfs = -9.0;
-inline constexpr double kEffectTailSeconds = 0.8;     // rings and hall after the last beat
+inline constexpr double kEffectTailSeconds = 0.8;      // rings and hall after the last beat
 inline constexpr double kEffectFadeInSeconds = 0.004;  // no click as it starts
 inline constexpr double kEffectFadeOutSeconds = 0.15;  // nor as its tail is cut
 

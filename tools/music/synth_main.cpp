@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     tk::music::RenderReport report;
-    const tk::music::StereoBuffer music = effect ? tk::music::RenderEffect(score, report)
-                                                 : tk::music::RenderScore(score, tk::music::RenderSettings{}, report);
+    const tk::music::StereoBuffer music =
+        effect ? tk::music::RenderEffect(score, report)
+               : tk::music::RenderScore(score, tk::music::RenderSettings{}, report);
     const auto rendered = std::chrono::steady_clock::now();
     if (!WriteOgg(argv[2], music)) {
         std::fprintf(stderr, "tinselkin-synth: cannot write %s\n", argv[2]);
