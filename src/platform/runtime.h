@@ -142,10 +142,10 @@ public:
     virtual SoundStatus GetSoundStatus(int sound) = 0;
     virtual void SetSoundVolume(int sound, int volume) = 0;  // 0-100
     // Short effects, mixed over the music in slots of their own. An effect started again while it
-    // still sounds starts over rather than sounding twice.
+    // still sounds starts over, the earlier one fading out at once rather than piling up.
     virtual bool LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes) = 0;
     virtual void PlayEffect(int effect) = 0;
-    // Silences every effect at once (the music is left as it is).
+    // Silences every effect within a few milliseconds (the music is left as it is).
     virtual void StopEffects() = 0;
 
     // --- System ---

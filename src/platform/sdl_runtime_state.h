@@ -105,8 +105,9 @@ struct SdlRuntime::State {
     Mix_Music* music = nullptr;
     std::vector<std::uint8_t> musicBytes;  // the stream reads from our own copy
     SoundStatus musicStatus = SoundStatus::Stopped;
-    // The effects, each on the mixer channel of its own number (sdl_sound.cpp).
+    // The effects, each on mixer channels of its own (sdl_sound.cpp), and which it used last.
     std::map<int, Mix_Chunk*> effects;
+    std::map<int, int> effectTurns;
     void CloseEffects();
 
     SDL_Cursor* cursor = nullptr;  // the game window's cursor, from the cursor file

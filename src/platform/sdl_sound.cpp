@@ -84,19 +84,30 @@ void SdlRuntime::State::CloseEffects() {
     Mix_HaltChannel(-1);
     for (auto& [effect, chunk] : effects) Mix_FreeChunk(chunk);
     effects.clear();
+    effectTurns.clear();
 }
 
-// Effect n plays on mixer channel n only, so starting it again restarts it there: the same
-// effect never sounds twice at once, and the music's own channel is never touched.
+namespace {
+
+// Each effect has two mixer channels of its own, 2n and 2n + 1, and takes turns between them: a
+// restart fades the last one out over a few milliseconds instead of cutting it with a click, and
+// the same effect never sounds more than twice at once. The music's own channel is never touched.
+constexpr int kChannelsPerEffect = 2;
+constexpr int kRestartFadeMs = 15;
+constexpr int kSilenceFadeMs = 20;
+
+}  // namespace
+
 bool SdlRuntime::LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes) {
     if (!s_->audio || effect < 0 || effect >= kMaxEffects || oggBytes.empty()) return false;
     SDL_RWops* source = SDL_RWFromConstMem(oggBytes.data(), static_cast<int>(oggBytes.size()));
     Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
     if (chunk == nullptr) return false;
-    if (Mix_AllocateChannels(-1) < kMaxEffects) Mix_AllocateChannels(kMaxEffects);
+    if (Mix_AllocateChannels(-1) < kMaxEffects * kChannelsPerEffect)
+        Mix_AllocateChannels(kMaxEffects * kChannelsPerEffect);
     auto it = s_->effects.find(effect);
     if (it != s_->effects.end()) {
-        Mix_HaltChannel(effect);
+        for (int i = 0; i < kChannelsPerEffect; ++i) Mix_HaltChannel(effect * kChannelsPerEffect + i);
         Mix_FreeChunk(it->second);
     }
     s_->effects[effect] = chunk;
@@ -106,11 +117,16 @@ bool SdlRuntime::LoadEffect(int effect, const std::vector<std::uint8_t>& oggByte
 void SdlRuntime::PlayEffect(int effect) {
     auto it = s_->effects.find(effect);
     if (it == s_->effects.end()) return;
-    Mix_PlayChannel(effect, it->second, 0);
+    int& turn = s_->effectTurns[effect];
+    const int last = effect * kChannelsPerEffect + turn;
+    if (Mix_Playing(last)) Mix_FadeOutChannel(last, kRestartFadeMs);
+    turn = (turn + 1) % kChannelsPerEffect;
+    Mix_PlayChannel(effect * kChannelsPerEffect + turn, it->second, 0);
 }
 
 void SdlRuntime::StopEffects() {
-    if (s_->audio) Mix_HaltChannel(-1);
+    // A short fade rather than a cut, which would click.
+    if (s_->audio) Mix_FadeOutChannel(-1, kSilenceFadeMs);
 }
 
 }  // namespace tk

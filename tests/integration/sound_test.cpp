@@ -194,6 +194,42 @@ TEST_F(SdlSoundTest, OnlyTheMusicSoundExists) {
     EXPECT_FALSE(Mix_PlayingMusic());
 }
 
+// Effects play on channels of their own over the music, which keeps playing; a restart of the
+// same effect fades the earlier one instead of adding a third; bad bytes and slots are refused.
+TEST_F(SdlSoundTest, EffectsMixOverTheMusicWithoutPilingUpAndStopOnRequest) {
+    ASSERT_TRUE(rt.LoadSound(kMusic, Tone()));
+    const std::vector<std::uint8_t> garbage(2000, 0x5a);
+    struct Load {
+        int effect;
+        const std::vector<std::uint8_t>* bytes;
+        bool loads;
+    } loads[] = {{0, &Tone(), true}, {1, &Tone(), true}, {2, &garbage, false},
+                 {-1, &Tone(), false}, {kMaxEffects, &Tone(), false}};
+    for (const Load& load : loads) EXPECT_EQ(rt.LoadEffect(load.effect, *load.bytes), load.loads) << load.effect;
+    EXPECT_FALSE(rt.LoadEffect(3, {}));
+
+    rt.PlaySoundLooped(kMusic);
+    rt.PlayEffect(0);
+    rt.PlayEffect(1);
+    rt.PlayEffect(2);  // not loaded: nothing
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    // Started again and again, effect 0 sounds on at most its two channels.
+    for (int i = 0; i < 5; ++i) rt.PlayEffect(0);
+    EXPECT_LE(Mix_Playing(-1), 3);
+    EXPECT_GE(Mix_Playing(-1), 2);
+    EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Playing);
+
+    rt.StopEffects();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (Mix_Playing(-1) > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    rt.Release();
+    EXPECT_FALSE(rt.LoadEffect(0, Tone()));
+}
+
 // Before the sound subsystem starts, and after the runtime lets go of it, there is no music.
 TEST(SdlSoundWithoutDevice, MusicIsRefusedBeforeStartAndGoneAfterRelease) {
     SdlRuntime rt;
