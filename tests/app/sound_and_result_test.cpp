@@ -337,24 +337,31 @@ protected:
     }
 };
 
-TEST_F(WellDoneResultTest, LinesFadeInWithThePictureBelowItOnTheSmallestScreen) {
+TEST_F(WellDoneResultTest, LinesFadeInWithThePictureBelowItOnEveryScreen) {
     BuildResultSprites(ctx);
-    for (const int alpha : {0, 40, kHalfOpacity}) {
-        ctx.board.wellDoneShown = alpha;
-        rt.ClearDraws();
-        DrawWellDone(ctx);
-        const DrawCall* picture = Drawn(kSlotWellDone);
-        ASSERT_NE(picture, nullptr);
-        int below = picture->y + 300;
-        for (const int slot : {kSlotResultMoves, kSlotResultTime, kSlotResultNewBest}) {
-            const DrawCall* line = Drawn(slot);
-            ASSERT_NE(line, nullptr) << slot;
-            EXPECT_EQ(line->opacity, picture->opacity) << slot;
-            EXPECT_GE(line->y, below - 1) << slot;  // under the picture, each under the last
-            EXPECT_LE(line->y + line->height, 600) << slot;
-            EXPECT_GE(line->x, 0);
-            EXPECT_LE(line->x + line->width, 800);
-            below = line->y + line->height;
+    const Size screens[] = {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}, {3840, 2160}};
+    for (const Size screen : screens) {
+        ctx.screenWidth = screen.width;
+        ctx.screenHeight = screen.height;
+        for (const int alpha : {0, 40, kHalfOpacity}) {
+            ctx.board.wellDoneShown = alpha;
+            rt.ClearDraws();
+            DrawWellDone(ctx);
+            const DrawCall* picture = Drawn(kSlotWellDone);
+            ASSERT_NE(picture, nullptr);
+            int below = picture->y + 300;
+            for (const int slot : {kSlotResultMoves, kSlotResultTime, kSlotResultNewBest}) {
+                const DrawCall* line = Drawn(slot);
+                ASSERT_NE(line, nullptr) << slot;
+                EXPECT_EQ(line->opacity, picture->opacity) << slot;
+                // Under the picture, each under the last, all on the screen.
+                EXPECT_GE(line->y, below) << screen.width << " " << slot;
+                EXPECT_LE(line->y + line->height, screen.height) << screen.width << " " << slot;
+                EXPECT_GE(line->x, 0);
+                EXPECT_LE(line->x + line->width, screen.width);
+                EXPECT_NEAR(line->x + line->width / 2, screen.width / 2, 1);
+                below = line->y + line->height;
+            }
         }
     }
     // Without a beaten best there is no new-best line.
