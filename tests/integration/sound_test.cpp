@@ -203,9 +203,13 @@ TEST_F(SdlSoundTest, EffectsMixOverTheMusicWithoutPilingUpAndStopOnRequest) {
         int effect;
         const std::vector<std::uint8_t>* bytes;
         bool loads;
-    } loads[] = {{0, &Tone(), true}, {1, &Tone(), true}, {2, &garbage, false},
-                 {-1, &Tone(), false}, {kMaxEffects, &Tone(), false}};
-    for (const Load& load : loads) EXPECT_EQ(rt.LoadEffect(load.effect, *load.bytes), load.loads) << load.effect;
+    } loads[] = {{0, &Tone(), true},
+                 {1, &Tone(), true},
+                 {2, &garbage, false},
+                 {-1, &Tone(), false},
+                 {kMaxEffects, &Tone(), false}};
+    for (const Load& load : loads)
+        EXPECT_EQ(rt.LoadEffect(load.effect, *load.bytes), load.loads) << load.effect;
     EXPECT_FALSE(rt.LoadEffect(3, {}));
 
     rt.PlaySoundLooped(kMusic);
