@@ -20,6 +20,7 @@ void ApplySettings(GameContext& ctx) {
 
     if (current.music == 1 && pending.music == 0) {
         rt.StopSound(kMusicSound);
+        rt.StopEffects();
         current.music = 0;
     } else if (current.music == 0 && pending.music == 1) {
         rt.PlaySoundLooped(kMusicSound);

@@ -169,6 +169,26 @@ bool UsePadButton(GameContext& ctx, PadButton button) {
     }
 }
 
+// The board's turned pair, settled once a pass, with the sound of what happened. A win counts
+// the game against the best results and writes those when it beat them.
+void SettleTurnedPair(GameContext& ctx) {
+    switch (ResolveTurnedPair(ctx.board, ctx.loop)) {
+        case PairOutcome::None:
+            break;
+        case PairOutcome::Found:
+            ctx.cues.Cue(Effect::PairFound);
+            break;
+        case PairOutcome::TurnedBack:
+            ctx.cues.Cue(Effect::PairTurnedBack);
+            break;
+        case PairOutcome::Won:
+            ctx.cues.Cue(Effect::GameWon);
+            if (RecordWin(ctx.board, ctx.best, ctx.result) && ctx.saveBestResults) ctx.saveBestResults(ctx);
+            BuildResultSprites(ctx);
+            break;
+    }
+}
+
 void ReadKeys(GameContext& ctx) {
     Runtime& rt = ctx.rt;
     LoopState& loop = ctx.loop;
@@ -218,6 +238,8 @@ bool RunPass(GameContext& ctx) {
         }
         rt.Sleep(kInactiveSleepMs);
         rt.Flip();
+        // A move made while the game was away from the player has gone quiet by now.
+        ctx.cues = {};
     } else {
         // A full screen gets no activation event, so it resumes what going inactive paused.
         if (!InWindowMode(ctx) && ctx.loop.musicPausedWhileInactive) ResumeMusicIfPaused(ctx);
@@ -230,8 +252,9 @@ bool RunPass(GameContext& ctx) {
             if (ctx.loop.fatalStop) return false;
         }
         RunSplashTimers(ctx.loop);
-        ResolveTurnedPair(ctx.board, ctx.loop);
+        SettleTurnedPair(ctx);
         ReadKeys(ctx);
+        PlayCuedEffects(ctx);
     }
     // The system asking the game to end counts in every screen mode: the settings are kept.
     if (rt.QuitSignalled()) ctx.loop.quitRequested = true;
@@ -287,9 +310,19 @@ void TakeScreenshot(GameContext& ctx) {
     LogOutcome(ctx.log, "Saving screenshot:", ok);
 }
 
+void PlayCuedEffects(GameContext& ctx) {
+    // The Music setting silences the whole game, effects and all.
+    if (ctx.current.music != 0) {
+        for (int effect = 0; effect < kEffectCount; ++effect)
+            if (ctx.cues.Cued(static_cast<Effect>(effect))) ctx.rt.PlayEffect(effect);
+    }
+    ctx.cues = {};
+}
+
 void ToggleMusic(GameContext& ctx) {
     if (ctx.current.music == 1) {
         ctx.rt.StopSound(kMusicSound);
+        ctx.rt.StopEffects();
         ctx.current.music = 0;
     } else {
         ctx.rt.PlaySoundLooped(kMusicSound);

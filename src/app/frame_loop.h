@@ -20,6 +20,8 @@ bool DispatchClick(GameContext& ctx, int x, int y);
 void TakeScreenshot(GameContext& ctx);
 std::string ScreenshotPath(const std::string& saveTo, const DateTime& when);
 void ToggleMusic(GameContext& ctx);
+// Starts each effect the pass cued, once, unless the music is off; the cues are cleared.
+void PlayCuedEffects(GameContext& ctx);
 void QuitSequence(GameContext& ctx);
 
 }  // namespace tk

@@ -23,6 +23,8 @@ void UpdateFrame(GameContext& ctx) {
     const GameState state = ctx.loop.state;
     // What every state after the splashes shows moves on: the snow and the board behind them.
     if (IsSplash(state)) return;
+    // The game's time runs only while its board is played.
+    if (state == GameState::Playing) ++ctx.board.playFrames;
     AdvanceSnowfall(ctx.snow, ctx.random, ctx.screenWidth, ctx.screenHeight);
     AdvancePairFade(ctx.board);
     if (state == GameState::WellDone) AdvanceWellDone(ctx.board);

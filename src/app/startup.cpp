@@ -1,11 +1,13 @@
 #include "app/startup.h"
 
+#include "app/best_results.h"
 #include "app/directories.h"
 #include "app/frame_loop.h"
 #include "app/preferences.h"
 #include "app/screen_build.h"
 #include "app/shutdown.h"
 #include "app/startup_log.h"
+#include "content/asset_loading.h"
 #include "content/game_screen.h"
 #include "content/language_pack.h"
 #include "platform/system_paths.h"
@@ -41,6 +43,9 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     SettleDirectoriesAndPreferences(ctx);
     ctx.pending = ctx.current;
     ctx.savePreferences = SavePreferences;
+    // The best results live beside the preferences, wherever those were settled.
+    ctx.best = ReadBestResultsFile(ctx.paths.saveTo);
+    ctx.saveBestResults = SaveBestResults;
     WriteStartupLog(ctx, arguments);
     EnumerateGameLanguages(ctx);
     ChooseStartLanguage(ctx);
@@ -48,6 +53,7 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     SettleStartupScreen(ctx);
     ShuffleBoard(ctx.board, ctx.random);
     if (!LoadMusic(ctx)) return false;
+    LoadEffects(ctx);
     // Asked to end while starting: an orderly quit before any screen shows, settings kept.
     if (ctx.rt.QuitSignalled()) {
         QuitSequence(ctx);

@@ -100,6 +100,20 @@ AssetFailure TryLoadMusic(GameContext& ctx) {
     return std::nullopt;
 }
 
+int LoadEffects(GameContext& ctx) {
+    PackArchive archive;
+    if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) return 0;
+    int loaded = 0;
+    for (int effect = 0; effect < kEffectCount; ++effect) {
+        std::vector<std::uint8_t> bytes;
+        if (ExtractPackEntry(archive, kEffectEntries[effect], kEffectBuffer, bytes) &&
+            ctx.rt.LoadEffect(effect, bytes))
+            ++loaded;
+    }
+    ClosePackArchive(archive);
+    return loaded;
+}
+
 AssetFailure TryLoadPictures(GameContext& ctx) {
     PackArchive archive;
     if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) return "";

@@ -31,6 +31,14 @@ using AssetFailure = std::optional<std::string>;
 
 // Loads the music into sound 0 (without playing it); a missing archive names the music.
 AssetFailure TryLoadMusic(GameContext& ctx);
+// The effects' archive entries, by Effect number. They came after the other entries, so an
+// archive may lack them: the game then plays without them, and says nothing.
+constexpr const char* kEffectEntries[kEffectCount] = {"card turn.ogg", "pair found.ogg", "pair back.ogg",
+                                                      "game won.ogg", "menu choice.ogg"};
+constexpr std::size_t kEffectBuffer = 1'048'576;
+// Loads every effect the archive holds into its effect slot; how many loaded. Never logs.
+int LoadEffects(GameContext& ctx);
+
 // Loads every picture into its sprite or numbered picture, for the open screen, stopping at the
 // first that fails.
 AssetFailure TryLoadPictures(GameContext& ctx);

@@ -47,29 +47,32 @@ void DealNewGame(Board& board, LoopState& loop, Random& random) {
     board.cardsLeft = kCardCount;
     board.turnedCount = 0;
     board.fadeAlpha = kOpaque;
+    board.moves = 0;
+    board.playFrames = 0;
     loop.gameInProgress = true;
     loop.state = GameState::Playing;
 }
 
-void TurnCardAt(Board& board, int x, int y) {
-    if (board.turnedCount >= 2) return;
+bool TurnCardAt(Board& board, int x, int y) {
+    if (board.turnedCount >= 2) return false;
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             CardSlot& cell = board.At(column, row);
             // Strict on every side: the card's first pixel column and row, and the gaps, miss.
             if (x <= cell.x || x >= cell.x + board.cardSize || y <= cell.y || y >= cell.y + board.cardSize)
                 continue;
-            if (cell.state != CardState::FaceDown) return;
+            if (cell.state != CardState::FaceDown) return false;
             cell.state = CardState::FaceUp;
             (board.turnedCount == 0 ? board.firstTurned : board.secondTurned) = {column, row};
-            ++board.turnedCount;
-            return;
+            if (++board.turnedCount == 2) ++board.moves;
+            return true;
         }
     }
+    return false;
 }
 
-void ResolveTurnedPair(Board& board, LoopState& loop) {
-    if (board.turnedCount != 2) return;
+PairOutcome ResolveTurnedPair(Board& board, LoopState& loop) {
+    if (board.turnedCount != 2) return PairOutcome::None;
     CardSlot& first = board.At(board.firstTurned.column, board.firstTurned.row);
     CardSlot& second = board.At(board.secondTurned.column, board.secondTurned.row);
     if (first.picture != second.picture) {
@@ -77,14 +80,16 @@ void ResolveTurnedPair(Board& board, LoopState& loop) {
             first.state = second.state = CardState::FaceDown;
             loop.frameCounter = 0;
             board.turnedCount = 0;
-        } else {
-            ++loop.frameCounter;
+            return PairOutcome::TurnedBack;
         }
-        return;
+        ++loop.frameCounter;
+        return PairOutcome::None;
     }
     if (board.fadeAlpha == kOpaque) {
         first.state = second.state = CardState::Fading;
-    } else if (board.fadeAlpha < 1) {
+        return PairOutcome::Found;
+    }
+    if (board.fadeAlpha < 1) {
         first.state = second.state = CardState::Removed;
         board.turnedCount = 0;
         board.cardsLeft -= 2;
@@ -92,9 +97,12 @@ void ResolveTurnedPair(Board& board, LoopState& loop) {
             loop.state = GameState::WellDone;
             board.wellDoneAlpha = 0;
             loop.gameInProgress = false;
+            board.fadeAlpha = kOpaque;
+            return PairOutcome::Won;
         }
         board.fadeAlpha = kOpaque;
     }
+    return PairOutcome::None;
 }
 
 void AdvancePairFade(Board& board) {

@@ -31,6 +31,9 @@ constexpr int kCardCount = kColumns * kRows;
 constexpr int kCardGap = 10;         // pixels between neighbouring cards
 constexpr int kMismatchFrames = 80;  // a wrong pair turns back in the pass after this many
 
+// What settling the turned pair did in a pass.
+enum class PairOutcome { None, Found, TurnedBack, Won };
+
 struct CellRef {
     int column = 0;
     int row = 0;
@@ -49,6 +52,9 @@ struct Board {
     std::int32_t fadeAlpha = kOpaque;  // opacity of the pair fading out
     std::int32_t wellDoneAlpha = 0;    // drives the fade-in of the well-done screen
     std::int32_t wellDoneShown = 0;    // the well-done screen's opacity this frame
+    // This game's count: pairs turned, and frames shown while it was played on the board.
+    std::int32_t moves = 0;
+    std::int32_t playFrames = 0;
 
     CardSlot& At(int column, int row) { return cells[column * kRows + row]; }
     const CardSlot& At(int column, int row) const { return cells[column * kRows + row]; }
@@ -63,13 +69,16 @@ void ComputeBoardGeometry(Board& board, int screenWidth, int screenHeight);
 void PlaceCards(Board& board);
 // One uniform permutation of the 48 cells in storage order; whole records move.
 void ShuffleBoard(Board& board, Random& random);
-// A fresh game: shuffled three times, all face down, counters reset, into Playing.
+// A fresh game: shuffled three times, all face down, counters (moves and time too) reset, into
+// Playing.
 void DealNewGame(Board& board, LoopState& loop, Random& random);
-// Turns the face-down card strictly inside whose square (x, y) lies, if fewer than two are up.
-void TurnCardAt(Board& board, int x, int y);
+// Turns the face-down card strictly inside whose square (x, y) lies, if fewer than two are up;
+// true when a card turned. The second card of a pair counts one move.
+bool TurnCardAt(Board& board, int x, int y);
 // Once per active pass in every state: fades and removes a found pair, turns a wrong pair back
-// after its delay, and wins the game with the last pair.
-void ResolveTurnedPair(Board& board, LoopState& loop);
+// after its delay, and wins the game with the last pair. Says which of those happened: Found
+// as the pair starts to fade, Won as the last pair goes.
+PairOutcome ResolveTurnedPair(Board& board, LoopState& loop);
 // One frame's step of the found pair's fade, before the frame shows the board: each fading card,
 // in drawing order (row by row), is shown at the pair's opacity and takes 4 off it, so a pair
 // loses 8 a frame and its second card is shown 4 fainter than its first.

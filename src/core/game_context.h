@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "core/card_board.h"
+#include "core/game_result.h"
 #include "core/game_state.h"
 #include "core/menu_hit_table.h"
 #include "core/settings.h"
 #include "core/snowfall.h"
+#include "core/sound_effects.h"
 #include "platform/diagnostic_log.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
@@ -58,9 +60,14 @@ struct GameContext {
     int screenHeight = 0;
     FocusState focus;
     bool actingOnKey = false;  // a click made by Return or a pad's A, which never waits
+    EffectCues cues;    // played, or dropped with the music off, at the end of the pass
+    BestResults best;   // the fewest moves and the shortest time of any won game
+    GameResult result;  // the game last won, as the well-done screen shows it
 
     // Writes the preferences file at an orderly quit; start-up sets it.
     std::function<void(GameContext&)> savePreferences;
+    // Writes ctx.best to its file when a game beat it; start-up sets it.
+    std::function<void(GameContext&)> saveBestResults;
 };
 
 // The current language's text for a key; empty when the language has none.

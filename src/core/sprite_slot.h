@@ -53,6 +53,10 @@ enum SpriteSlot : int {
     kSlotFocusBottomLeft = 67,
     kSlotFocusBottom = 68,
     kSlotFocusBottomRight = 69,
+    // The well-done screen's result lines, made when a game is won.
+    kSlotResultMoves = 70,
+    kSlotResultTime = 71,
+    kSlotResultNewBest = 72,
 };
 
 }  // namespace tk

@@ -233,6 +233,22 @@ void HeadlessRuntime::SetSoundVolume(int sound, int volume) {
     volumeHistory.push_back(it->second.volume);
 }
 
+bool HeadlessRuntime::LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes) {
+    const bool ogg = oggBytes.size() >= 4 && oggBytes[0] == 'O' && oggBytes[1] == 'g' && oggBytes[2] == 'g' &&
+                     oggBytes[3] == 'S';
+    if (!ogg) return false;
+    effects_.insert(effect);
+    return true;
+}
+
+void HeadlessRuntime::PlayEffect(int effect) {
+    if (effects_.count(effect) != 0) effectPlays.push_back({effect, flips});
+}
+
+void HeadlessRuntime::StopEffects() {
+    ++effectStops;
+}
+
 HeadlessRuntime::SoundState HeadlessRuntime::Sound(int sound) const {
     auto it = sounds_.find(sound);
     return it == sounds_.end() ? SoundState{} : it->second;

@@ -61,6 +61,12 @@ public:
     std::vector<MessageBoxCall> messageBoxes;
     std::vector<int> sleeps;
     std::vector<int> volumeHistory;  // every volume set on any sound, in order
+    struct EffectPlay {
+        int effect;
+        int frame;  // flips before it started
+    };
+    std::vector<EffectPlay> effectPlays;  // every effect started, in order (loaded ones only)
+    int effectStops = 0;
     int flips = 0;
     int repaints = 0;  // the last frame shown again
     int keyboardPolls = 0;
@@ -142,6 +148,9 @@ public:
     void ResumeSound(int sound) override;
     SoundStatus GetSoundStatus(int sound) override;
     void SetSoundVolume(int sound, int volume) override;
+    bool LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes) override;
+    void PlayEffect(int effect) override;
+    void StopEffects() override;
 
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     void Sleep(int milliseconds) override { sleeps.push_back(milliseconds); }
@@ -173,6 +182,7 @@ private:
 
     std::map<int, Sprite> sprites_;
     std::map<int, SoundState> sounds_;
+    std::set<int> effects_;
     std::deque<ScriptedEvent> events_;
     std::set<ScanCode> pendingReleases_;
     std::set<ScanCode> released_;

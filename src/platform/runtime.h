@@ -64,6 +64,9 @@ enum class MouseButton : int { Left = 1, Right = 2 };
 
 enum class SoundStatus { Stopped, Playing, Paused };
 
+// Effect slots are numbered 0 to kMaxEffects - 1.
+constexpr int kMaxEffects = 8;
+
 // The parts of the runtime the game starts one by one, each of which can fail on its own.
 enum class Subsystem { Sprite, Keyboard, Mouse, Sound };
 
@@ -169,6 +172,12 @@ public:
     virtual void ResumeSound(int sound) = 0;
     virtual SoundStatus GetSoundStatus(int sound) = 0;
     virtual void SetSoundVolume(int sound, int volume) = 0;  // 0-100
+    // Short effects, mixed over the music in slots of their own. An effect started again while it
+    // still sounds starts over, the earlier one fading out at once rather than piling up.
+    virtual bool LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes) = 0;
+    virtual void PlayEffect(int effect) = 0;
+    // Silences every effect within a few milliseconds (the music is left as it is).
+    virtual void StopEffects() = 0;
 
     // --- System ---
     // A message box with an OK button; the text also goes to standard error.

@@ -72,6 +72,9 @@ public:
     void ResumeSound(int sound) override;
     SoundStatus GetSoundStatus(int sound) override;
     void SetSoundVolume(int sound, int volume) override;
+    bool LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes) override;
+    void PlayEffect(int effect) override;
+    void StopEffects() override;
 
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     void Sleep(int milliseconds) override;

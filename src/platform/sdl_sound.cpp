@@ -1,5 +1,6 @@
 // The SDL runtime's sound: one SDL audio device whose callback asks the game's own mixer for
-// each buffer. The music is sound 0, streamed from our own copy of its Ogg bytes.
+// each buffer. The music is sound 0, streamed from our own copy of its Ogg bytes; the short
+// effects are decoded whole and mixed over it.
 #include <SDL.h>
 
 #include <cstdio>
@@ -111,6 +112,24 @@ void SdlRuntime::SetSoundVolume(int sound, int volume) {
     if (sound != 0 || !s_->audio) return;
     AudioLock lock(s_->audioDevice);
     s_->mixer->SetMusicVolume(volume);
+}
+
+bool SdlRuntime::LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes) {
+    if (!s_->audio || effect < 0 || effect >= kMaxEffects || oggBytes.empty()) return false;
+    AudioLock lock(s_->audioDevice);
+    return s_->mixer->LoadEffect(effect, oggBytes);
+}
+
+void SdlRuntime::PlayEffect(int effect) {
+    if (!s_->audio) return;
+    AudioLock lock(s_->audioDevice);
+    s_->mixer->PlayEffect(effect);
+}
+
+void SdlRuntime::StopEffects() {
+    if (!s_->audio) return;
+    AudioLock lock(s_->audioDevice);
+    s_->mixer->StopEffects();
 }
 
 }  // namespace tk

@@ -24,7 +24,7 @@ void DrawBoard(const GameContext& ctx) {
 }
 
 void BoardClick(GameContext& ctx, int x, int y) {
-    TurnCardAt(ctx.board, x, y);
+    if (TurnCardAt(ctx.board, x, y)) ctx.cues.Cue(Effect::CardTurn);
 }
 
 }  // namespace tk

@@ -78,7 +78,7 @@ FocusItems CreditsFocus(const GameContext& ctx) {
 }
 
 void CreditsClick(GameContext& ctx, int x, int y) {
-    if (const ScreenItem* item = ClickedItem(ctx, kCreditsScreen, x, y)) item->act(ctx);
+    if (const ScreenItem* item = ClickedItem(ctx, kCreditsScreen, x, y)) ChooseItem(ctx, *item);
 }
 
 }  // namespace tk

@@ -74,7 +74,7 @@ bool Greyed(const GameContext& ctx, const ScreenItem& item) {
 }
 
 void Act(GameContext& ctx, ScreenItems items, int x, int y) {
-    if (const ScreenItem* item = ClickedItem(ctx, items, x, y)) item->act(ctx);
+    if (const ScreenItem* item = ClickedItem(ctx, items, x, y)) ChooseItem(ctx, *item);
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ void MainMenuClick(GameContext& ctx, int x, int y) {
     const ScreenItem* item = ClickedItem(ctx, kMainMenu, x, y);
     if (item == nullptr) return;
     WaitInFullScreen(ctx);
-    item->act(ctx);
+    ChooseItem(ctx, *item);
 }
 
 void NewGamePromptClick(GameContext& ctx, int x, int y) {

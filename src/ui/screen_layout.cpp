@@ -111,4 +111,9 @@ void AddTableFocus(const GameContext& ctx, ScreenItems items, FocusItems& out, G
     }
 }
 
+void ChooseItem(GameContext& ctx, const ScreenItem& item) {
+    ctx.cues.Cue(Effect::MenuChoice);
+    if (item.act != nullptr) item.act(ctx);
+}
+
 }  // namespace tk

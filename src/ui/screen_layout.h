@@ -87,6 +87,9 @@ void DrawItems(const GameContext& ctx, ScreenItems items);
 // The hit entry of every item showing `slot`, placed from the width of its text.
 void WriteItemHits(GameContext& ctx, ScreenItems items, int slot, int width);
 
+// Runs the item's action, with the menu's sound: every way of choosing an item comes through here.
+void ChooseItem(GameContext& ctx, const ScreenItem& item);
+
 // The item with an action whose entry a click at (x, y) hits; nullptr when none.
 const ScreenItem* ClickedItem(const GameContext& ctx, ScreenItems items, int x, int y);
 

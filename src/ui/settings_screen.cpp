@@ -196,7 +196,7 @@ void ShowPendingRows(GameContext& ctx) {
 
 bool SettingsClick(GameContext& ctx, int x, int y) {
     if (const ScreenItem* button = ClickedItem(ctx, kSettingsScreen, x, y)) {
-        button->act(ctx);
+        ChooseItem(ctx, *button);
         if (button->hit == kHitSettingsOk) return true;
     }
     // The squares do not overlap, so at most one acts.
@@ -206,6 +206,7 @@ bool SettingsClick(GameContext& ctx, int x, int y) {
             if (entry == kNoHit || !MayStep(ctx, row, step) || !HitsEntry(ctx.hits, entry, x, y, kArrowSide))
                 continue;
             WaitInFullScreen(ctx);
+            ctx.cues.Cue(Effect::MenuChoice);
             row.step(ctx, step);
             return false;
         }

@@ -70,6 +70,8 @@ TEST(DataArchive, HoldsTheAssetTableInOrder) {
     std::vector<std::string> expected;
     if (TK_MUSIC_PACKED) expected.push_back("music.ogg");
     for (const ExpectedPicture& picture : PictureTable()) expected.push_back(picture.entry);
+    // The effects come last, so an archive from before them still holds everything else in order.
+    for (const char* effect : kEffectEntries) expected.push_back(effect);
     std::vector<std::string> names;
     for (const PackEntry& entry : archive.entries) names.push_back(entry.name);
     EXPECT_EQ(names, expected);
@@ -77,6 +79,12 @@ TEST(DataArchive, HoldsTheAssetTableInOrder) {
         std::vector<std::uint8_t> music;
         EXPECT_TRUE(ExtractPackEntry(archive, "music.ogg", kMusicBuffer, music))
             << "music.ogg fits its buffer";
+    }
+    for (const char* effect : kEffectEntries) {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(ExtractPackEntry(archive, effect, kEffectBuffer, bytes)) << effect << " fits its buffer";
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min<std::size_t>(4, bytes.size())), "OggS")
+            << effect;
     }
     ClosePackArchive(archive);
 }

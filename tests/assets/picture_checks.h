@@ -43,6 +43,10 @@ constexpr std::uint8_t kPanelRed[3] = {191, 4, 0};
 constexpr std::size_t kPictureBuffer = 204'800;
 constexpr std::size_t kScreenBuffer = 4'194'304;
 constexpr std::size_t kMusicBuffer = 15'728'640;
+// The sound effects, last in the archive, and the game's buffer for each.
+constexpr const char* kEffectEntries[] = {"card turn.ogg", "pair found.ogg", "pair back.ogg", "game won.ogg",
+                                          "menu choice.ogg"};
+constexpr std::size_t kEffectBuffer = 1'048'576;
 
 // Test output names a row by its entry.
 inline void PrintTo(const ExpectedPicture& expected, std::ostream* out) {

@@ -150,6 +150,52 @@ TEST_F(AssetLoadingTest, LoadsEveryAssetInOrderWithItsLogLine) {
     EXPECT_TRUE(rt.messageBoxes.empty());
 }
 
+TEST_F(AssetLoadingTest, EffectsLoadWhenPresentAndTheirAbsenceOrDamageChangesNoLogLine) {
+    // Without them (an archive from before them), with all, and with one damaged and one missing.
+    const std::vector<std::uint8_t> ogg = {'O', 'g', 'g', 'S', 7};
+    struct Case {
+        std::vector<std::pair<int, std::vector<std::uint8_t>>> added;  // effect, bytes
+        int loaded;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{{0, ogg}, {1, ogg}, {2, ogg}, {3, ogg}, {4, ogg}}, 5},
+        {{{0, ogg}, {1, {'R', 'I', 'F', 'F'}}, {3, ogg}, {4, ogg}}, 3},
+    };
+    std::vector<std::string> logWithout;
+    int index = 0;
+    for (const Case& c : cases) {
+        const fs::path caseDir = dir / std::to_string(index++);
+        fs::create_directories(caseDir);
+        testing::ArchiveEntries withEffects = entries;
+        for (const auto& [effect, bytes] : c.added) withEffects.push_back({kEffectEntries[effect], bytes});
+        testing::WriteStoredArchive((caseDir / kDataArchive).string(), withEffects);
+        HeadlessRuntime fresh;
+        GameContext game{fresh};
+        game.paths.gameDir = caseDir.string() + "/";
+        game.current.gameScreen = kWindowed;
+        game.screenWidth = 320;
+        game.screenHeight = 180;
+        ASSERT_TRUE(CreateLogFile(game.log, (caseDir / "log.txt").string(), "Tinselkin"));
+        EnableLogging(game.log);
+        ASSERT_TRUE(fresh.OpenWindow(320, 180, "t", false) && fresh.OpenWindowScreen());
+        ASSERT_TRUE(LoadMusic(game));
+        EXPECT_EQ(LoadEffects(game), c.loaded);
+        ASSERT_TRUE(LoadPictures(game));
+        CloseLogFile(game.log);
+        std::ifstream in(caseDir / "log.txt", std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        if (logWithout.empty()) logWithout = lines;
+        EXPECT_EQ(lines, logWithout) << c.loaded;
+        EXPECT_TRUE(fresh.messageBoxes.empty());
+        // Only the loaded ones play.
+        for (int effect = 0; effect < kEffectCount; ++effect) fresh.PlayEffect(effect);
+        EXPECT_EQ(static_cast<int>(fresh.effectPlays.size()), c.loaded);
+    }
+    EXPECT_GT(logWithout.size(), 40u);
+}
+
 TEST_F(AssetLoadingTest, PictureThatDoesNotDecodeLeavesItsSlotEmpty) {
     Replace("snowflake.png", {1, 2, 3, 4});
     Write();

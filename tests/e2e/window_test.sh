@@ -49,6 +49,15 @@
 #                                          tree (a package unpacked, or an install prefix): it
 #                                          finds its data there, shows the main menu and quits;
 #                                          its files land in the user's folder, none in the tree
+#   window_test.sh effects-recorded <tinselkin> <tk_sound_diff>
+#                                          the game's sound recorded by SDL's disk driver, once with
+#                                          the music alone on the menu and once with a menu choice
+#                                          and a card turned: each move's effect is in the recording
+#                                          just after it, and nothing else differs
+#   window_test.sh best <tinselkin>        win a game by remembering the cards, see its result
+#                                          under the well-done picture, quit; start again and win
+#                                          with more moves: the first game's best stays, is shown
+#                                          and is kept in its file
 #
 # The game runs from a copy in a fresh temporary folder, so its screenshots land there and the
 # build tree stays untouched. Every process started here is ended on the way out.
@@ -72,20 +81,22 @@ box=""
 card_back=0
 
 usage() {
-    echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound <path to tinselkin>" >&2
+    echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|best <path to tinselkin>" >&2
     echo "       $0 close|message-window <path to tinselkin> <path to tk_close_request>" >&2
     echo "       $0 repaint <path to tinselkin> <path to tk_cover_window>" >&2
+    echo "       $0 effects-recorded <path to tinselkin> <path to tk_sound_diff>" >&2
     echo "       $0 information <path to tinselkin>" >&2
     echo "       $0 installed <path to the installed tinselkin> <the installed tree>" >&2
     exit 2
 }
 
-[ $# -eq 2 ] || { [ $# -eq 3 ] && [[ "$1" =~ ^(close|message-window|repaint|installed)$ ]]; } || usage
+[ $# -eq 2 ] || { [ $# -eq 3 ] && [[ "$1" =~ ^(close|message-window|repaint|installed|effects-recorded)$ ]]; } || usage
 readonly kCase="$1"
 readonly kGameSource="$2"
 readonly kCloseRequest="${3:-}"
 readonly kCoverWindow="${3:-}"
 readonly kInstalledTree="${3:-}"
+readonly kSoundDiff="${3:-}"
 [ -x "$kGameSource" ] || { echo "FAIL: no game binary at '$kGameSource'" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tinselkin-e2e.XXXXXX")" || exit 1
@@ -1168,6 +1179,206 @@ test_installed() {
     echo "PASS: installed game started from its tree, main menu, quit; settings in the user's folder, tree unchanged"
 }
 
+# The recording's length in bytes now: where in it a move made now is.
+recorded_bytes() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
+
+test_effects_recorded() {
+    need Xvfb xdotool identify convert
+    [ -x "$kSoundDiff" ] || fail "no tk_sound_diff at '$kSoundDiff'"
+    copy_game
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=disk
+    # The music alone, from its start, on the main menu.
+    export SDL_DISKAUDIOFILE="$work/music.raw"
+    start_game_window
+    press space
+    press space
+    wait_until panel_shown || fail "no main menu (music only)"
+    sleep 8
+    press Escape
+    wait_for_game_exit || fail "the game still runs after Escape (music only)"
+
+    # The same start, then Start chosen and a card turned, each noted by where the recording was.
+    export SDL_DISKAUDIOFILE="$work/moves.raw"
+    start_game_window
+    press space
+    press space
+    wait_until panel_shown || fail "no main menu (with moves)"
+    local at_start at_card
+    xdo mousemove --window "$window" 640 $((kMenuTop + 190)) >/dev/null
+    at_start="$(recorded_bytes)"
+    xdotool click 1 || fail "could not click Start"
+    at_start="$at_start:$(recorded_bytes)"
+    wait_until panel_hidden || fail "Start did not begin a game"
+    sleep 1
+    xdo mousemove --window "$window" "$(card_mid_x 0)" "$(card_mid_y 0)" >/dev/null
+    at_card="$(recorded_bytes)"
+    xdotool click 1 || fail "could not click a card"
+    at_card="$at_card:$(recorded_bytes)"
+    sleep 1
+    press Escape
+    press Escape
+    wait_for_game_exit || fail "the game still runs after Escape, Escape (with moves)"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status"
+    "$kSoundDiff" "$work/music.raw" "$work/moves.raw" "$at_start" "$at_card" | tee "$work/sound.txt"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the moves' effects are not where they were made (above)"
+    [ -n "${TK_E2E_KEEP:-}" ] && cp "$work/sound.txt" "$TK_E2E_KEEP-sound.txt"
+    echo "PASS: the menu choice and the card turn are heard over the music, just after each"
+}
+
+# The cards of a 1280 x 720 screen: 110 pixels, 120 apart, the first at (165, 5); numbered 0 to
+# 47 along the rows. The middle of card n:
+card_mid_x() { echo $((165 + 120 * ($1 % 8) + 55)); }
+card_mid_y() { echo $((5 + 120 * ($1 / 8) + 55)); }
+
+# A card clicked as a player would, without the menus' longer pause.
+click_card() {
+    xdo mousemove --window "$window" "$(card_mid_x "$1")" "$(card_mid_y "$1")" click 1 >/dev/null ||
+        fail "xdotool could not click card $1"
+    sleep 0.15
+}
+
+# A card's face in the last snap, as 4 x 4 averaged colours: snowflakes passing over it barely
+# move the averages, while two different pictures differ by far more.
+face_of() {
+    local x=$((165 + 120 * ($1 % 8) + 10)) y=$((5 + 120 * ($1 / 8) + 10))
+    convert "$work/screen.png" -crop "90x90+$x+$y" +repage -scale '4x4!' -depth 8 txt:- 2>/dev/null |
+        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | tr '\n' ' '
+}
+
+# The sum of the differences between two faces, into $distance (no subshell: it runs a thousand
+# times a game).
+face_distance() {
+    local -a a=($1) b=($2)
+    local i d
+    distance=0
+    for i in "${!a[@]}"; do
+        d=$((a[i] - b[i]))
+        distance=$((distance + (d < 0 ? -d : d)))
+    done
+}
+
+# Plays a whole game as someone with a perfect memory: turns the cards two by two to see them,
+# then turns each pair found. `extra` wrong pairs first (cards 0 and 1 again and again, once
+# they are known to differ) make a game of more moves. Leaves the number of moves in $moves.
+win_by_memory() {
+    local extra="$1" k a b
+    local -a face=() gone=()
+    moves=0
+    for k in $(seq 0 23); do
+        a=$((2 * k)) b=$((2 * k + 1))
+        click_card "$a"
+        click_card "$b"
+        moves=$((moves + 1))
+        snap || fail "no screenshot while cards $a and $b were up"
+        face[a]="$(face_of "$a")"
+        face[b]="$(face_of "$b")"
+        [ -n "${face[a]}" ] && [ -n "${face[b]}" ] || fail "could not read cards $a and $b"
+        # A wrong pair turns back after 80 frames; a pair found fades away sooner.
+        sleep 1.3
+        face_distance "${face[a]}" "${face[b]}"
+        if [ "$distance" -lt 300 ]; then gone[a]=1 gone[b]=1; fi
+    done
+    for k in $(seq 1 "$extra"); do
+        click_card 0
+        click_card 1
+        moves=$((moves + 1))
+        sleep 1.5
+        [ -n "${gone[0]:-}" ] && fail "cards 0 and 1 were a pair: no wrong pair to turn"
+    done
+    local best partner other
+    for a in $(seq 0 47); do
+        [ -n "${gone[a]:-}" ] && continue
+        best=999999 partner=-1
+        for other in $(seq 0 47); do
+            { [ "$other" -eq "$a" ] || [ -n "${gone[other]:-}" ]; } && continue
+            face_distance "${face[a]}" "${face[other]}"
+            [ "$distance" -lt "$best" ] && best="$distance" partner="$other"
+        done
+        [ "$partner" -ge 0 ] || fail "no partner left for card $a"
+        click_card "$a"
+        click_card "$partner"
+        moves=$((moves + 1))
+        gone[a]=1 gone[partner]=1
+        sleep 0.7
+    done
+}
+
+# The rows of the result under the well-done picture (700 x 300, centred) of a 1280 x 720 screen.
+readonly kResultTop=$(( (720 - 300) / 2 + 300 ))
+
+# Waits for the well-done screen, faded in, and snaps it into $1.
+snap_well_done() {
+    sleep 1.5
+    snap || fail "no screenshot of the well-done screen"
+    cp "$work/screen.png" "$1"
+}
+
+# Pixels near white (the result's text) in a rectangle of a picture.
+white_pixels() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 90% \
+        -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+
+best_file_moves() {
+    tr -d '\r' <"$save_dir/Tinselkin.best" 2>/dev/null | sed -n 's/^Moves = //p'
+}
+
+test_best() {
+    need Xvfb xdotool identify convert compare
+    start_at_main_menu
+    click 640 $((kMenuTop + 190))  # Start
+    wait_until panel_hidden || fail "Start did not begin a game"
+    win_by_memory 0
+    local first=$moves
+    snap_well_done "$work/won1.png"
+    local lines
+    lines="$(white_pixels "$work/won1.png" 340 "$kResultTop" 600 90)"
+    [ "${lines:-0}" -gt 300 ] || fail "no result under the well-done picture (${lines:-0} white pixels)"
+    [ "$(best_file_moves)" = "$first" ] || fail "the best file says '$(best_file_moves)' moves, the game took $first"
+    echo "first game won in $first moves; the result shows ($lines white pixels) and its best is kept"
+
+    click 640 360  # back to the menu
+    wait_until panel_shown || fail "a click on the well-done screen did not open the menu"
+    click 640 $((kMenuTop + 520))  # Quit
+    click $(( (1280 - 540) / 2 + 20 + 15 )) $((kMenuTop + 320))  # Yes
+    wait_for_game_exit || fail "the game still runs after Quit and Yes"
+
+    start_game_window
+    press space
+    press space
+    wait_until panel_shown || fail "no main menu in the second run"
+    click 640 $((kMenuTop + 190))  # Start
+    wait_until panel_hidden || fail "Start did not begin the second game"
+    win_by_memory 4
+    local second=$moves
+    [ "$second" -gt "$first" ] || fail "the second game took $second moves, not more than $first"
+    snap_well_done "$work/won2.png"
+    [ "$(best_file_moves)" = "$first" ] || fail "the best file says '$(best_file_moves)' after a worse game, not $first"
+
+    # The moves line: "Moves: 52   Best: 47" centred. Its left half names this game's moves, which
+    # differ; its right half the best, the same in both games. Only the white of the text counts:
+    # the snow behind it is darkened grey.
+    local line_y=$((kResultTop + 4)) left right half
+    for half in 380 660; do
+        convert "$work/won1.png" -crop "240x36+$half+$line_y" +repage -colorspace Gray -threshold 85% "$work/half1-$half.png"
+        convert "$work/won2.png" -crop "240x36+$half+$line_y" +repage -colorspace Gray -threshold 85% "$work/half2-$half.png"
+    done
+    left="$(compare -metric AE "$work/half1-380.png" "$work/half2-380.png" null: 2>&1)"
+    right="$(compare -metric AE "$work/half1-660.png" "$work/half2-660.png" null: 2>&1)"
+    echo "moves line, this game's half: $left pixels differ; the best's half: $right"
+    [ "${left%% *}" -gt 30 ] 2>/dev/null || fail "this game's moves look the same as the first game's ($left pixels differ)"
+    [ "${right%% *}" -lt 10 ] 2>/dev/null || fail "the best shown changed after a worse game ($right pixels differ)"
+    [ -n "${TK_E2E_KEEP:-}" ] && cp "$work/won1.png" "$TK_E2E_KEEP-1.png" && cp "$work/won2.png" "$TK_E2E_KEEP-2.png"
+    click 640 360
+    wait_until panel_shown || fail "a click on the second well-done screen did not open the menu"
+    press Escape
+    wait_for_game_exit || fail "the game still runs after Escape on the menu"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+    echo "PASS: won in $first then $second moves; the first game's best stays, shown and kept"
+}
+
 case "$kCase" in
     window) test_window ;;
     play) test_play ;;
@@ -1185,5 +1396,7 @@ case "$kCase" in
     no-sound) test_no_sound ;;
     information) test_information ;;
     installed) test_installed ;;
+    best) test_best ;;
+    effects-recorded) test_effects_recorded ;;
     *) usage ;;
 esac

@@ -228,6 +228,47 @@ TEST_F(SdlSoundTest, OnlyTheMusicSoundExists) {
     EXPECT_TRUE(Silent());
 }
 
+// Effects sound over the music, which keeps playing; a restart of the same effect replaces the
+// one sounding instead of adding to it; bad bytes and slots are refused. All as the device hears it.
+TEST_F(SdlSoundTest, EffectsMixOverTheMusicWithoutPilingUpAndStopOnRequest) {
+    ASSERT_TRUE(rt.LoadSound(kMusic, Tone()));
+    const std::vector<std::uint8_t> garbage(2000, 0x5a);
+    struct Load {
+        int effect;
+        const std::vector<std::uint8_t>* bytes;
+        bool loads;
+    } loads[] = {{0, &Tone(), true},
+                 {1, &Tone(), true},
+                 {2, &garbage, false},
+                 {-1, &Tone(), false},
+                 {kMaxEffects, &Tone(), false}};
+    for (const Load& load : loads)
+        EXPECT_EQ(rt.LoadEffect(load.effect, *load.bytes), load.loads) << load.effect;
+    EXPECT_FALSE(rt.LoadEffect(3, {}));
+
+    // The music quiet, so an effect stands out from it.
+    rt.SetSoundVolume(kMusic, 20);
+    rt.PlaySoundLooped(kMusic);
+    const double music = Rms(Listen());
+    ASSERT_GT(music, 200.0);
+    rt.PlayEffect(2);  // not loaded: nothing
+    EXPECT_NEAR(Rms(Listen(100)), music, music * 0.15);
+
+    rt.PlayEffect(0);
+    const double one = Rms(Listen(100));
+    EXPECT_GT(one, music * 2.5);
+    // Started again and again, it still sounds as one: five copies would be far louder.
+    for (int i = 0; i < 5; ++i) rt.PlayEffect(0);
+    EXPECT_NEAR(Rms(Listen(100)), one, one * 0.3);
+    EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Playing);
+
+    rt.StopEffects();
+    EXPECT_NEAR(Rms(Listen()), music, music * 0.15);
+    EXPECT_EQ(rt.GetSoundStatus(kMusic), SoundStatus::Playing);
+    rt.Release();
+    EXPECT_FALSE(rt.LoadEffect(0, Tone()));
+}
+
 // Before the sound subsystem starts, and after the runtime lets go of it, there is no music.
 TEST(SdlSoundWithoutDevice, MusicIsRefusedBeforeStartAndGoneAfterRelease) {
     SdlRuntime rt;

@@ -33,7 +33,8 @@ const struct {
     {"tMenuSCREENMODE", 18},  {"tMenuFULLSCREEN", 22},   {"tMenuWINDOWED", 22},      {"tMenuBORDERLESS", 22},
     {"tQuestionsQUIT", 60},   {"tQuestionsSTART", 60},   {"tCreditsCODEDESIGN", 30}, {"tCreditsCARDSGFX", 30},
     {"tCreditsXMASTREE", 30}, {"tCreditsSANTAHAND", 30}, {"tCreditsMUSIC", 30},      {"tErrorERROR", 20},
-    {"tErrorSUBSYSTEM", 160}, {"tErrorASSET", 160},      {"tErrorSCREEN", 160},
+    {"tErrorSUBSYSTEM", 160}, {"tErrorASSET", 160},      {"tErrorSCREEN", 160},      {"tResultMOVES", 40},
+    {"tResultTIME", 40},      {"tResultNEWBEST", 24},
 };
 
 // The header keys; the name is shown in the settings screen's 280 px row at 14 pt.

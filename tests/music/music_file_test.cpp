@@ -142,6 +142,41 @@ TEST_F(MusicFileTest, SoundsThroughout) {
 
 // The writer the synthesiser uses keeps every sample: none lost to the encoder's start-up, none
 // added by its padding, whatever the length.
+// The sound effects the build made, decoded: short, clearly under the music's peak, and silent at
+// both ends, so they start and stop over the music without a click.
+TEST_F(MusicFileTest, EffectsAreShortQuieterThanTheMusicAndFadedAtBothEnds) {
+    double musicPeak = 0.0;
+    for (const auto& channel : music_->samples)
+        for (const float sample : channel)
+            musicPeak = std::max(musicPeak, static_cast<double>(std::abs(sample)));
+    std::stringstream list(TK_EFFECT_OGG_PATHS);
+    int effects = 0;
+    for (std::string path; std::getline(list, path, '|');) {
+        ++effects;
+        const Decoded effect = Decode(path);
+        ASSERT_TRUE(effect.ok) << path;
+        EXPECT_EQ(effect.rate, 44100) << path;
+        EXPECT_EQ(effect.channels, 2) << path;
+        EXPECT_GT(effect.frames(), 4410u) << path;
+        EXPECT_LT(effect.frames(), 4u * 44100) << path;
+        double peak = 0.0, edge = 0.0;
+        for (const auto& channel : effect.samples) {
+            for (const float sample : channel) peak = std::max(peak, static_cast<double>(std::abs(sample)));
+            for (size_t n = 0; n < 8; ++n) {
+                edge = std::max({edge, static_cast<double>(std::abs(channel[n])),
+                                 static_cast<double>(std::abs(channel[channel.size() - 1 - n]))});
+            }
+        }
+        std::printf("%s: peak %.2f dBFS (music %.2f dBFS), ends at most %.1f dBFS\n", path.c_str(),
+                    ToDb(peak), ToDb(musicPeak), ToDb(edge));
+        EXPECT_LE(ToDb(peak), ToDb(musicPeak) - 3.0) << path;
+        EXPECT_GT(ToDb(peak), -20.0) << path;  // still heard
+        // The coding leaves a trace of noise where the synthesiser wrote exact silence.
+        EXPECT_LT(ToDb(edge), -40.0) << path;
+    }
+    EXPECT_EQ(effects, 5);
+}
+
 TEST(OggVorbisWriterTest, KeepsTheExactLength) {
     const std::string path = ::testing::TempDir() + "tk_music_writer_test.ogg";
     for (const size_t frames : {size_t{1}, size_t{1000}, size_t{4096}, size_t{44100}, size_t{100003}}) {

@@ -298,6 +298,50 @@ TEST(LoopTest, CuttingInsteadOfFoldingClicks) {
     EXPECT_FALSE(SeamIsSmooth(seam)) << "jump " << seam.jump << ", largest step nearby " << seam.nearbyStep;
 }
 
+// An effect starting on a loud struck note and cut while a string chord still sounds: the fades
+// take both ends to silence smoothly, and the peak sits at the effect level.
+TEST(EffectTest, FadesBothEndsToSilenceAtTheEffectLevel) {
+    constexpr const char* kAbrupt =
+        "tempo 240\nbeats 2\n"
+        "voice hit celesta gain=1.0 reverb=0.0\n"
+        "voice pad strings gain=0.8 reverb=0.0\n"
+        "part a\nhit C5:2\npad [C4 E4 G4]:2\nform a\n";
+    Score score;
+    std::string error;
+    ASSERT_TRUE(ParseScore(kAbrupt, score, error)) << error;
+    RenderReport report;
+    const StereoBuffer effect = RenderEffect(score, report);
+    ASSERT_EQ(effect.frames(), LoopFrames(score) + At(kEffectTailSeconds));
+    EXPECT_NEAR(report.peak, std::pow(10.0, kEffectPeakDbfs / 20.0), 0.02);
+    const size_t last = effect.frames() - 1;
+    for (const auto* channel : {&effect.left, &effect.right}) {
+        const std::vector<float>& c = *channel;
+        EXPECT_EQ(c[0], 0.0f);
+        EXPECT_EQ(c[last], 0.0f);
+        // The first half millisecond and the last millisecond stay near silence.
+        for (size_t n = 0; n < At(0.0005); ++n) EXPECT_LT(std::abs(c[n]), 0.02f) << n;
+        for (size_t n = last - At(0.001); n <= last; ++n) EXPECT_LT(std::abs(c[n]), 1e-3f) << n;
+        // Over the fade-out the sound only falls, 10 ms at a time.
+        double previous = 1.0;
+        for (size_t start = last + 1 - At(kEffectFadeOutSeconds); start + At(0.01) <= last + 1;
+             start += At(0.01)) {
+            double sum = 0.0;
+            for (size_t n = start; n < start + At(0.01); ++n) sum += static_cast<double>(c[n]) * c[n];
+            const double rms = std::sqrt(sum / At(0.01));
+            EXPECT_LE(rms, previous * 1.02) << start;
+            previous = rms;
+        }
+    }
+    // Unfaded, the same render ends loud: the fade is what silences it.
+    RenderSettings plain;
+    plain.loop = false;
+    plain.tailSeconds = kEffectTailSeconds;
+    plain.peakDbfs = kEffectPeakDbfs;
+    RenderReport plainReport;
+    const StereoBuffer unfaded = RenderScore(score, plain, plainReport);
+    EXPECT_GT(std::abs(unfaded.left[last - At(kEffectFadeOutSeconds)]), 1e-3);
+}
+
 TEST(LoopTest, RenderingIsRepeatable) {
     Score score;
     std::string error;

@@ -8,6 +8,7 @@
 #include "platform/headless_runtime.h"
 #include "platform/system_paths.h"
 #include "ui/text_sprites.h"
+#include "ui/well_done.h"
 
 namespace tk {
 namespace {
@@ -83,6 +84,17 @@ TEST(LanguageFitTest, EveryTextOfEveryShippedLanguageFitsItsSprite) {
             EXPECT_LE(TextWidth(*limit.font, text), limit.width)
                 << language.code << " " << limit.key << ": " << text;
         }
+        // The result lines with long counts filled in: both numbers shown, the line within its sprite.
+        for (const char* key : {kResultMovesKey, kResultTimeKey}) {
+            const std::string& pattern = texts[key];
+            EXPECT_NE(pattern.find("%1"), std::string::npos) << language.code << " " << key;
+            EXPECT_NE(pattern.find("%2"), std::string::npos) << language.code << " " << key;
+            const std::string line = FillResultText(pattern, "9999", "59:59");
+            EXPECT_LE(TextWidth(button, line), kResultWidth - 2)
+                << language.code << " " << key << ": " << line;
+        }
+        EXPECT_FALSE(texts[kResultNewBestKey].empty()) << language.code;
+        EXPECT_LE(TextWidth(button, texts[kResultNewBestKey]), kResultWidth - 2) << language.code;
         for (const char* question : {"tQuestionsQUIT", "tQuestionsSTART"}) {
             EXPECT_LE(LinesNeeded(button, texts[question], kQuestionWidth), 2)
                 << language.code << " " << question << ": " << texts[question];

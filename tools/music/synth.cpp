@@ -716,4 +716,38 @@ StereoBuffer RenderScore(const Score& score, const RenderSettings& settings, Ren
     return mix;
 }
 
+StereoBuffer RenderEffect(const Score& score, RenderReport& report) {
+    RenderSettings settings;
+    settings.tailSeconds = kEffectTailSeconds;
+    settings.peakDbfs = kEffectPeakDbfs;
+    settings.loop = false;
+    StereoBuffer sound = RenderScore(score, settings, report);
+    const size_t frames = sound.frames();
+    const size_t fadeIn = std::min(frames / 2, Samples(kEffectFadeInSeconds));
+    const size_t fadeOut = std::min(frames / 2, Samples(kEffectFadeOutSeconds));
+    // Raised-cosine ramps, from exactly 0 at the first sample and to exactly 0 at the last.
+    for (size_t n = 0; n < fadeIn; ++n) {
+        const float g = static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(n) / fadeIn));
+        sound.left[n] *= g;
+        sound.right[n] *= g;
+    }
+    for (size_t n = 0; n < fadeOut; ++n) {
+        const size_t at = frames - 1 - n;
+        const float g = static_cast<float>(0.5 - 0.5 * std::cos(kPi * static_cast<double>(n) / fadeOut));
+        sound.left[at] *= g;
+        sound.right[at] *= g;
+    }
+    double peak = 0.0;
+    for (size_t n = 0; n < frames; ++n)
+        peak = std::max({peak, std::abs(static_cast<double>(sound.left[n])),
+                         std::abs(static_cast<double>(sound.right[n]))});
+    report.peak = peak;
+    if (frames > 0)
+        report.seamJump = std::max({std::abs(static_cast<double>(sound.left[0])),
+                                    std::abs(static_cast<double>(sound.right[0])),
+                                    std::abs(static_cast<double>(sound.left[frames - 1])),
+                                    std::abs(static_cast<double>(sound.right[frames - 1]))});
+    return sound;
+}
+
 }  // namespace tk::music

@@ -73,6 +73,17 @@ struct RenderReport {
 // every run.
 StereoBuffer RenderScore(const Score& score, const RenderSettings& settings, RenderReport& report);
 
+// The game's short sound effects sit this far below full scale: the music peaks at -3 dBFS, so an
+// effect stays 6 dB under it, and both together still have room before clipping.
+inline constexpr double kEffectPeakDbfs = -9.0;
+inline constexpr double kEffectTailSeconds = 0.8;      // rings and hall after the last beat
+inline constexpr double kEffectFadeInSeconds = 0.004;  // no click as it starts
+inline constexpr double kEffectFadeOutSeconds = 0.15;  // nor as its tail is cut
+
+// A sound effect: the score played once (no loop), with its tail, scaled to kEffectPeakDbfs and
+// faded in and out so its first and last samples are silent.
+StereoBuffer RenderEffect(const Score& score, RenderReport& report);
+
 // The loop's length in samples: the score's length rounded to whole samples.
 size_t LoopFrames(const Score& score);
 

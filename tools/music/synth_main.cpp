@@ -1,9 +1,10 @@
 // tinselkin-synth: renders the game's music from its score into a looping Ogg Vorbis file.
 //
 //   tinselkin-synth <score> <out.ogg>
+//   tinselkin-synth --effect <score> <out.ogg>
 //
-// The output is stereo at 44100 Hz. Its last sample runs straight into its first, so the game can
-// loop it without a click or a gap.
+// The output is stereo at 44100 Hz. The music's last sample runs straight into its first, so the
+// game can loop it without a click or a gap; an effect plays once, quieter, faded at both ends.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -53,8 +54,13 @@ bool WriteOgg(const std::string& path, const tk::music::StereoBuffer& music) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool effect = argc == 4 && std::string(argv[1]) == "--effect";
+    if (effect) {
+        ++argv;
+        --argc;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: tinselkin-synth <score> <out.ogg>\n");
+        std::fprintf(stderr, "usage: tinselkin-synth [--effect] <score> <out.ogg>\n");
         return 2;
     }
     const auto began = std::chrono::steady_clock::now();
@@ -70,7 +76,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     tk::music::RenderReport report;
-    const tk::music::StereoBuffer music = tk::music::RenderScore(score, tk::music::RenderSettings{}, report);
+    const tk::music::StereoBuffer music =
+        effect ? tk::music::RenderEffect(score, report)
+               : tk::music::RenderScore(score, tk::music::RenderSettings{}, report);
     const auto rendered = std::chrono::steady_clock::now();
     if (!WriteOgg(argv[2], music)) {
         std::fprintf(stderr, "tinselkin-synth: cannot write %s\n", argv[2]);

@@ -116,7 +116,9 @@ int main(int argc, char** argv) {
     show.Passes(2);
     show.Shot("8-credits");
 
-    // Win: every pair found, the way the board removes them.
+    // Win: every pair found, the way the board removes them, against an earlier best it beats,
+    // so the well-done screen shows every line it can.
+    ctx.best = {99, 99 * 60 * tk::kFrameRate};
     ctx.loop.state = tk::GameState::Playing;
     for (tk::CardSlot& cell : ctx.board.cells) cell.state = tk::CardState::FaceDown;
     ctx.board.turnedCount = 0;

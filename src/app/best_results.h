@@ -1,0 +1,33 @@
+// The best results file "Tinselkin.best", beside the preferences: the fewest moves and the
+// shortest time of any won game. Read at start-up, replaced whole each time a game beats them.
+// A file that is damaged, cut short or not ours counts as no best, and the next best replaces it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/game_context.h"
+#include "core/game_result.h"
+
+namespace tk {
+
+constexpr const char* kBestResultsFileName = "Tinselkin.best";
+// Anything larger is not a file of ours.
+constexpr std::size_t kMaxBestResultsBytes = 4096;
+
+// The best results the bytes hold, or none (both 0) when they do not hold both, well formed.
+BestResults ParseBestResults(std::string_view fileBytes);
+// The exact bytes WriteBestResultsFile writes.
+std::string FormatBestResults(const BestResults& best);
+
+// directory + "Tinselkin.best"; no best when it is missing or unreadable.
+BestResults ReadBestResultsFile(const std::string& directory);
+// Replaces the file atomically: the old one stays whole unless the new one was written. False
+// when nothing was written.
+bool WriteBestResultsFile(const std::string& directory, const BestResults& best);
+
+// The win's errand: writes ctx.best to SaveTo, logging only a failure.
+bool SaveBestResults(GameContext& ctx);
+
+}  // namespace tk

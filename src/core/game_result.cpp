@@ -1,0 +1,35 @@
+#include "core/game_result.h"
+
+#include <cstdio>
+
+#include "core/card_board.h"
+
+namespace tk {
+
+bool RecordWin(const Board& board, BestResults& best, GameResult& result) {
+    result = GameResult{};
+    result.moves = board.moves;
+    result.frames = board.playFrames;
+    bool changed = false;
+    if (!best.Known()) {
+        best = {board.moves, board.playFrames};
+        changed = true;
+    } else {
+        result.beatMoves = board.moves < best.moves;
+        result.beatTime = board.playFrames < best.frames;
+        if (result.beatMoves) best.moves = board.moves;
+        if (result.beatTime) best.frames = board.playFrames;
+        changed = result.beatMoves || result.beatTime;
+    }
+    result.best = best;
+    return changed;
+}
+
+std::string FormatPlayTime(std::int32_t frames) {
+    const long seconds = frames > 0 ? frames / kFrameRate : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", seconds / 60, seconds % 60);
+    return text;
+}
+
+}  // namespace tk

@@ -1,0 +1,396 @@
+// The effects each move plays and when, their silence with the music off, and the moves and time
+// a game counts up to the result the well-done screen shows.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "app/frame_loop.h"
+#include "core/sprite_slot.h"
+#include "platform/headless_runtime.h"
+#include "ui/text_sprites.h"
+#include "ui/well_done.h"
+
+namespace tk {
+namespace {
+
+constexpr int kW = 1280;
+constexpr int kH = 720;
+constexpr int kTop = 50;  // the menu panel's top on this screen, as the main menu tests have it
+
+class SoundAndResultTest : public ::testing::Test {
+public:
+    HeadlessRuntime rt;
+    GameContext ctx{rt};
+    int bestSaved = 0;
+
+    void SetUp() override {
+        ctx.board = Board{};
+        ctx.loop = LoopState{};
+        ctx.cues = {};
+        ctx.best = {};
+        ctx.result = {};
+        ctx.current.music = 1;
+        ctx.current.gameScreen = kBorderless;
+        ctx.screenWidth = kW;
+        ctx.screenHeight = kH;
+        ASSERT_TRUE(rt.OpenWindow(kW, kH, "t", true));
+        ASSERT_TRUE(rt.OpenWindowScreen());
+        ASSERT_TRUE(rt.LoadSound(kMusicSound, {'O', 'g', 'g', 'S'}));
+        for (int effect = 0; effect < kEffectCount; ++effect)
+            ASSERT_TRUE(rt.LoadEffect(effect, {'O', 'g', 'g', 'S'}));
+        const int items[] = {kSlotStart, kSlotContinue, kSlotSettings, kSlotCredits, kSlotQuit};
+        const int rows[] = {150, 230, 310, 390, 480};
+        for (int i = 0; i < 5; ++i) ctx.hits[i] = {items[i], 540, kTop + rows[i], 200};
+        ctx.hits[kHitCreditsOk] = {kSlotOk, 600, kTop + 540, 80};
+        // Unshuffled: the card in row r + 3 is the pair of the one in row r.
+        FillBoard(ctx.board);
+        ComputeBoardGeometry(ctx.board, kW, kH);
+        PlaceCards(ctx.board);
+        ctx.saveBestResults = [this](GameContext&) { ++bestSaved; };
+        ctx.loop.state = GameState::Playing;
+        ctx.loop.gameInProgress = true;
+        BeginLoop(ctx);
+    }
+
+    void ClickCard(int column, int row) {
+        const CardSlot& cell = ctx.board.At(column, row);
+        rt.QueueEventAt(WindowEventType::LeftClick, cell.x + 5, cell.y + 5);
+    }
+    void ClickItem(int hit) {
+        const MenuHitEntry& e = ctx.hits[hit];
+        rt.QueueEventAt(WindowEventType::LeftClick, e.x + e.width / 2, e.y + 20);
+    }
+
+    // The effects started in one pass; each is checked to start in it, before its frame shows.
+    std::vector<Effect> Pass() {
+        const std::size_t before = rt.effectPlays.size();
+        EXPECT_TRUE(RunPass(ctx));
+        std::vector<Effect> played;
+        for (std::size_t i = before; i < rt.effectPlays.size(); ++i) {
+            EXPECT_EQ(rt.effectPlays[i].frame, rt.flips);
+            played.push_back(static_cast<Effect>(rt.effectPlays[i].effect));
+        }
+        return played;
+    }
+
+    // Passes until the board settles something, at most `limit`; the effects of that pass.
+    std::vector<Effect> PassesUntilSound(int limit, int& passes) {
+        for (passes = 1; passes <= limit; ++passes) {
+            const std::vector<Effect> played = Pass();
+            if (!played.empty()) return played;
+        }
+        return {};
+    }
+
+    // Every card removed but the pair in column 0, rows 0 and 3.
+    void OnePairLeft() {
+        for (CardSlot& cell : ctx.board.cells) cell.state = CardState::Removed;
+        ctx.board.At(0, 0).state = ctx.board.At(0, 3).state = CardState::FaceDown;
+        ctx.board.cardsLeft = 2;
+    }
+};
+
+using Effects = std::vector<Effect>;
+
+TEST_F(SoundAndResultTest, EachMovePlaysItsEffectInThePassThatMadeIt) {
+    struct Case {
+        const char* what;
+        std::function<void(SoundAndResultTest&)> arrange;  // the board or screen before the pass
+        std::function<void(SoundAndResultTest&)> act;      // the clicks the pass reads
+        Effects played;
+    };
+    const Case cases[] = {
+        {"one card turned", [](auto&) {}, [](auto& t) { t.ClickCard(2, 1); }, {Effect::CardTurn}},
+        {"the second of a pair: turned and found at once",
+         [](auto& t) { t.ClickCard(2, 1), t.Pass(); },
+         [](auto& t) { t.ClickCard(2, 4); },
+         {Effect::CardTurn, Effect::PairFound}},
+        {"the second of a wrong pair: turned only",
+         [](auto& t) { t.ClickCard(2, 1), t.Pass(); },
+         [](auto& t) { t.ClickCard(3, 1); },
+         {Effect::CardTurn}},
+        {"a card already up",
+         [](auto& t) { t.ClickCard(2, 1), t.Pass(); },
+         [](auto& t) { t.ClickCard(2, 1); },
+         {}},
+        {"the gap between cards",
+         [](auto&) {},
+         [](auto& t) {
+             const CardSlot& cell = t.ctx.board.At(0, 0);
+             t.rt.QueueEventAt(WindowEventType::LeftClick, cell.x + t.ctx.board.cardSize + 4, cell.y + 5);
+         },
+         {}},
+        {"two cards in one pass: one card sound, then the pair",
+         [](auto&) {},
+         [](auto& t) { t.ClickCard(5, 0), t.ClickCard(5, 3); },
+         {Effect::CardTurn, Effect::PairFound}},
+        {"a menu item",
+         [](auto& t) { t.ctx.loop.state = GameState::MainMenu; },
+         [](auto& t) { t.ClickItem(kHitCredits); },
+         {Effect::MenuChoice}},
+        {"two menu items in one pass play it once",
+         [](auto& t) { t.ctx.loop.state = GameState::MainMenu; },
+         [](auto& t) { t.ClickItem(kHitCredits), t.ClickItem(kHitCreditsOk); },
+         {Effect::MenuChoice}},
+        {"the menu outside its items",
+         [](auto& t) { t.ctx.loop.state = GameState::MainMenu; },
+         [](auto& t) { t.rt.QueueEventAt(WindowEventType::LeftClick, 10, 10); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.arrange(*this);
+        c.act(*this);
+        EXPECT_EQ(Pass(), c.played) << c.what;
+    }
+}
+
+TEST_F(SoundAndResultTest, TurningBackAndWinningSoundWhenTheBoardSettlesThem) {
+    // A wrong pair turns back in the pass after the mismatch delay, with its sound then.
+    ClickCard(0, 0), ClickCard(1, 0);
+    EXPECT_EQ(Pass(), (Effects{Effect::CardTurn}));
+    int passes = 0;
+    EXPECT_EQ(PassesUntilSound(200, passes), (Effects{Effect::PairTurnedBack}));
+    EXPECT_EQ(passes, kMismatchFrames + 1);
+    EXPECT_EQ(ctx.board.At(0, 0).state, CardState::FaceDown);
+
+    // The last pair: found as it turns, the win as it has faded away.
+    OnePairLeft();
+    ClickCard(0, 0), ClickCard(0, 3);
+    EXPECT_EQ(Pass(), (Effects{Effect::CardTurn, Effect::PairFound}));
+    EXPECT_EQ(PassesUntilSound(200, passes), (Effects{Effect::GameWon}));
+    EXPECT_EQ(ctx.loop.state, GameState::WellDone);
+    EXPECT_EQ(rt.effectPlays.size(), 5u);
+}
+
+TEST_F(SoundAndResultTest, MusicOffOrMutedByMIsSilentAndStopsWhatSounds) {
+    ctx.current.music = 0;
+    ClickCard(2, 1);
+    EXPECT_EQ(Pass(), Effects{});
+
+    // M turns the music (and the effects) on; a move in the same pass is heard.
+    rt.PressKey(ScanCode::M);
+    ClickCard(2, 4);
+    EXPECT_EQ(Pass(), (Effects{Effect::CardTurn, Effect::PairFound}));
+    EXPECT_EQ(rt.GetSoundStatus(kMusicSound), SoundStatus::Playing);
+    for (int i = 0; i < 40; ++i) Pass();  // the pair fades away
+    ASSERT_EQ(ctx.board.turnedCount, 0);
+
+    // M off in the pass of a move: that move is silent, and what still rings is stopped.
+    const int stops = rt.effectStops;
+    rt.PressKey(ScanCode::M);
+    ClickCard(3, 1);
+    EXPECT_EQ(Pass(), Effects{});
+    EXPECT_EQ(rt.effectStops, stops + 1);
+    EXPECT_EQ(ctx.current.music, 0);
+    // Moves made while muted are not played later either.
+    EXPECT_EQ(Pass(), Effects{});
+    ctx.loop.state = GameState::MainMenu;
+    ClickItem(kHitCredits);
+    EXPECT_EQ(Pass(), Effects{});
+}
+
+TEST_F(SoundAndResultTest, MovesAndTimeCountOnlyPlayOnTheBoardAndANewDealZeroesThem) {
+    int counted = 0;
+    const auto play = [&](int passes) {
+        for (int i = 0; i < passes; ++i) Pass();
+        counted += passes;
+    };
+    ClickCard(0, 0), ClickCard(1, 0);  // a wrong pair: one move
+    play(1);
+    play(99);  // it has turned back meanwhile
+    ClickCard(0, 0);
+    play(1);
+    // The menu, and a prompt from it: the game waits.
+    rt.QueueEvent(WindowEventType::RightClick);
+    EXPECT_TRUE(RunPass(ctx));
+    EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
+    for (int i = 0; i < 40; ++i) Pass();
+    // In the background: the passes sleep and count nothing.
+    rt.screenActive = false;
+    for (int i = 0; i < 25; ++i) Pass();
+    rt.screenActive = true;
+    ClickItem(kHitContinue);
+    EXPECT_TRUE(RunPass(ctx));  // Continue acts before this pass's update: it counts
+    ++counted;
+    EXPECT_EQ(ctx.loop.state, GameState::Playing);
+    ClickCard(0, 3);  // completes the pair: the second move
+    play(1);
+    rt.screenActive = false;
+    for (int i = 0; i < 10; ++i) Pass();
+    rt.screenActive = true;
+    play(7);
+    EXPECT_EQ(ctx.board.moves, 2);
+    EXPECT_EQ(ctx.board.playFrames, counted);
+
+    // A new deal from the menu starts both at zero.
+    ctx.loop.state = GameState::MainMenu;
+    ctx.loop.gameInProgress = false;
+    ClickItem(kHitStart);
+    EXPECT_TRUE(RunPass(ctx));
+    EXPECT_EQ(ctx.board.moves, 0);
+    EXPECT_EQ(ctx.board.playFrames, 1);
+}
+
+TEST(RecordWinTest, AWinCountsAgainstTheBestAndChangesItOnlyWhenBeaten) {
+    struct Case {
+        BestResults before;
+        int moves, frames;
+        BestResults after;
+        bool beatMoves, beatTime, changed;
+    };
+    const Case cases[] = {
+        {{}, 31, 5000, {31, 5000}, false, false, true},  // the first win sets both, beating nothing
+        {{30, 4000}, 31, 5000, {30, 4000}, false, false, false},
+        {{30, 4000}, 29, 5000, {29, 4000}, true, false, true},
+        {{30, 4000}, 31, 3999, {30, 3999}, false, true, true},
+        {{30, 4000}, 30, 4000, {30, 4000}, false, false, false},  // a tie beats nothing
+        {{30, 4000}, 24, 60, {24, 60}, true, true, true},
+    };
+    for (const Case& c : cases) {
+        Board board;
+        board.moves = c.moves;
+        board.playFrames = c.frames;
+        BestResults best = c.before;
+        GameResult result;
+        EXPECT_EQ(RecordWin(board, best, result), c.changed) << c.moves << " " << c.frames;
+        EXPECT_EQ(result.moves, c.moves);
+        EXPECT_EQ(result.frames, c.frames);
+        EXPECT_EQ(best.moves, c.after.moves);
+        EXPECT_EQ(best.frames, c.after.frames);
+        EXPECT_EQ(result.best.moves, c.after.moves);
+        EXPECT_EQ(result.best.frames, c.after.frames);
+        EXPECT_EQ(result.beatMoves, c.beatMoves);
+        EXPECT_EQ(result.beatTime, c.beatTime);
+    }
+}
+
+TEST_F(SoundAndResultTest, AWinThroughPlayRecordsItsCountsAndSavesABeatenBest) {
+    for (const bool beaten : {true, false}) {
+        SetUp();
+        bestSaved = 0;
+        ctx.best = beaten ? BestResults{40, 100000} : BestResults{24, 60};
+        OnePairLeft();
+        ctx.board.moves = 30;
+        ctx.board.playFrames = 9000;
+        ClickCard(0, 0), ClickCard(0, 3);
+        Pass();
+        int passes = 0;
+        PassesUntilSound(200, passes);
+        ASSERT_EQ(ctx.loop.state, GameState::WellDone);
+        // The pair's fade is still play on the board; the well-done screen is not.
+        const int frames = ctx.board.playFrames;
+        EXPECT_EQ(frames, 9000 + 1 + passes);
+        for (int i = 0; i < 5; ++i) Pass();
+        EXPECT_EQ(ctx.board.playFrames, frames);
+        EXPECT_EQ(ctx.result.moves, 31);
+        EXPECT_EQ(ctx.result.frames, frames);
+        EXPECT_EQ(ctx.result.beatMoves, beaten);
+        EXPECT_EQ(bestSaved, beaten ? 1 : 0);
+        EXPECT_EQ(ctx.best.moves, beaten ? 31 : 24);
+        EXPECT_TRUE(rt.SpriteExists(kSlotResultMoves));
+        EXPECT_TRUE(rt.SpriteExists(kSlotResultTime));
+    }
+}
+
+TEST(PlayTimeTest, FramesShowAsMinutesAndSeconds) {
+    const std::pair<int, const char*> cases[] = {{0, "0:00"},    {59, "0:00"},        {60, "0:01"},
+                                                 {3599, "0:59"}, {3600, "1:00"},      {60 * 605, "10:05"},
+                                                 {-5, "0:00"},   {60 * 3600, "60:00"}};
+    for (const auto& [frames, text] : cases) EXPECT_EQ(FormatPlayTime(frames), text) << frames;
+}
+
+TEST(ResultTextTest, NumbersTakeTheirPlaceAndOtherTextStays) {
+    const struct {
+        const char* pattern;
+        const char* out;
+    } cases[] = {
+        {"Moves: %1   Best: %2", "Moves: 31   Best: 28"},
+        {"%2 < %1", "28 < 31"},
+        {"100% sure %3 %", "100% sure %3 %"},
+        {"%1%1%", "3131%"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FillResultText(c.pattern, "31", "28"), c.out) << c.pattern;
+}
+
+class WellDoneResultTest : public ::testing::Test {
+protected:
+    HeadlessRuntime rt;
+    GameContext ctx{rt};
+
+    void SetUp() override {
+        ASSERT_TRUE(LoadMenuFonts(ctx));
+        ctx.screenWidth = 800;
+        ctx.screenHeight = 600;
+        ASSERT_TRUE(rt.OpenWindow(800, 600, "t", false));
+        ASSERT_TRUE(rt.OpenWindowScreen());
+        ASSERT_TRUE(rt.CreateSprite(kSlotWellDone, BlankImage(700, 300, 200, 0, 0), true));
+        ctx.result = {47, 60 * 135, {40, 60 * 150}, false, true};
+        ctx.loop.state = GameState::WellDone;
+    }
+
+    const DrawCall* Drawn(int slot) {
+        for (const DrawCall& call : rt.draws)
+            if (call.slot == slot) return &call;
+        return nullptr;
+    }
+};
+
+TEST_F(WellDoneResultTest, LinesFadeInWithThePictureBelowItOnEveryScreen) {
+    BuildResultSprites(ctx);
+    const Size screens[] = {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}, {3840, 2160}};
+    for (const Size screen : screens) {
+        ctx.screenWidth = screen.width;
+        ctx.screenHeight = screen.height;
+        for (const int alpha : {0, 40, kHalfOpacity}) {
+            ctx.board.wellDoneShown = alpha;
+            rt.ClearDraws();
+            DrawWellDone(ctx);
+            const DrawCall* picture = Drawn(kSlotWellDone);
+            ASSERT_NE(picture, nullptr);
+            int below = picture->y + 300;
+            for (const int slot : {kSlotResultMoves, kSlotResultTime, kSlotResultNewBest}) {
+                const DrawCall* line = Drawn(slot);
+                ASSERT_NE(line, nullptr) << slot;
+                EXPECT_EQ(line->opacity, picture->opacity) << slot;
+                // Under the picture, each under the last, all on the screen.
+                EXPECT_GE(line->y, below) << screen.width << " " << slot;
+                EXPECT_LE(line->y + line->height, screen.height) << screen.width << " " << slot;
+                EXPECT_GE(line->x, 0);
+                EXPECT_LE(line->x + line->width, screen.width);
+                EXPECT_NEAR(line->x + line->width / 2, screen.width / 2, 1);
+                below = line->y + line->height;
+            }
+        }
+    }
+    // Without a beaten best there is no new-best line.
+    ctx.result.beatTime = false;
+    rt.ClearDraws();
+    DrawWellDone(ctx);
+    EXPECT_NE(Drawn(kSlotResultTime), nullptr);
+    EXPECT_EQ(Drawn(kSlotResultNewBest), nullptr);
+}
+
+TEST_F(WellDoneResultTest, ALanguageWithoutTheResultKeysShowsTheEnglish) {
+    const auto widths = [&] {
+        BuildResultSprites(ctx);
+        return std::vector<int>{rt.SpriteWidth(kSlotResultMoves), rt.SpriteWidth(kSlotResultTime),
+                                rt.SpriteWidth(kSlotResultNewBest)};
+    };
+    ctx.texts = {{"tMenuSTART", "Neues Spiel"}};
+    const std::vector<int> missing = widths();
+    ctx.texts = {{kResultMovesKey, kResultMovesEnglish},
+                 {kResultTimeKey, kResultTimeEnglish},
+                 {kResultNewBestKey, kResultNewBestEnglish}};
+    EXPECT_EQ(widths(), missing);
+    ctx.texts = {{kResultMovesKey, "Züge: %1   Bestwert: %2"},
+                 {kResultTimeKey, "Zeit: %1   Bestwert: %2"},
+                 {kResultNewBestKey, "Neuer Rekord!"}};
+    const std::vector<int> german = widths();
+    for (int i = 0; i < 3; ++i) EXPECT_NE(german[i], missing[i]) << i;
+    EXPECT_GT(missing[0], 100);
+}
+
+}  // namespace
+}  // namespace tk
