@@ -1211,7 +1211,8 @@ test_effects_recorded() {
     xdotool click 1 || fail "could not click Start"
     at_start="$at_start:$(recorded_bytes)"
     wait_until panel_hidden || fail "Start did not begin a game"
-    sleep 1
+    # The menu choice's sound lasts about 1.4 s: the card is turned once it has died away.
+    sleep 2
     xdo mousemove --window "$window" "$(card_mid_x 0)" "$(card_mid_y 0)" >/dev/null
     at_card="$(recorded_bytes)"
     xdotool click 1 || fail "could not click a card"
