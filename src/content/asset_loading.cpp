@@ -1,6 +1,7 @@
 #include "content/asset_loading.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "content/pack_archive.h"
@@ -69,13 +70,15 @@ bool LoadAsset(GameContext& ctx, PackArchive& archive, const Asset& asset) {
     switch (asset.kind) {
         case AssetKind::ScreenSized:
             if (picture.Empty()) return false;
-            rt.CreateSprite(asset.slot, FitToScreen(picture, ctx.screenWidth, ctx.screenHeight), false);
+            rt.CreateSprite(asset.slot, FitToScreen(std::move(picture), ctx.screenWidth, ctx.screenHeight),
+                            false);
             break;
         case AssetKind::WithAlpha:
         case AssetKind::WithoutAlpha:
             // A picture that does not decode leaves its slot empty; the game runs on without it.
             rt.FreeSprite(asset.slot);
-            if (!picture.Empty()) rt.CreateSprite(asset.slot, picture, asset.kind == AssetKind::WithAlpha);
+            if (!picture.Empty())
+                rt.CreateSprite(asset.slot, std::move(picture), asset.kind == AssetKind::WithAlpha);
             break;
         case AssetKind::Picture:
             ctx.pictures[asset.slot] = std::move(picture);
@@ -120,7 +123,7 @@ AssetFailure TryLoadPictures(GameContext& ctx) {
     return std::nullopt;
 }
 
-Image FitToScreen(const Image& picture, int W, int H) {
+Image FitToScreen(Image picture, int W, int H) {
     const int w = picture.width, h = picture.height;
     if (w == W && h == H) return picture;
     // Too small to measure in hundreds of pixels: simply stretched over the screen.

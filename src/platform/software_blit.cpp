@@ -76,7 +76,80 @@ BlitSource PrepareBlit(const Image& image, PixelLayout layout, int opacity, bool
     return out;
 }
 
+BlitSource PreparePackedBlit(const std::uint32_t* packed, int stride, int x, int y, int width, int height,
+                             PixelLayout layout, int opacity, bool replace) {
+    BlitSource out;
+    out.width = width;
+    out.height = height;
+    out.replace = replace;
+    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    opacity = std::clamp(opacity, 0, 255);
+    const std::uint32_t colourMask =
+        0xffu << layout.redShift | 0xffu << layout.greenShift | 0xffu << layout.blueShift;
+    std::uint32_t* dst = out.pixels.data();
+    for (int row = 0; row < height; ++row) {
+        const std::uint32_t* src = packed + static_cast<std::size_t>(y + row) * stride + x;
+        for (int i = 0; i < width; ++i) {
+            const std::uint32_t p = src[i];
+            if (replace) {
+                *dst++ = (p & colourMask) | 0xff000000u;
+                continue;
+            }
+            const std::uint32_t a = ((p >> 24) * opacity + 127) / 255;
+            const std::uint32_t r = (((p >> layout.redShift) & 0xff) * a + 127) / 255;
+            const std::uint32_t g = (((p >> layout.greenShift) & 0xff) * a + 127) / 255;
+            const std::uint32_t b = (((p >> layout.blueShift) & 0xff) * a + 127) / 255;
+            *dst++ = a << 24 | r << layout.redShift | g << layout.greenShift | b << layout.blueShift;
+        }
+    }
+    return out;
+}
+
+PackedTraits PackInPlace(Image& image, PixelLayout layout, bool keyBlack) {
+    PackedTraits traits;
+    std::uint8_t* p = image.rgba.data();
+    const std::size_t count = image.rgba.size() / 4;
+    std::uint32_t first = 0;
+    for (std::size_t i = 0; i < count; ++i, p += 4) {
+        const std::uint32_t r = p[0], g = p[1], b = p[2];
+        const std::uint32_t a = keyBlack ? ((r | g | b) == 0 ? 0 : 255) : p[3];
+        const std::uint32_t packed =
+            a << 24 | r << layout.redShift | g << layout.greenShift | b << layout.blueShift;
+        std::memcpy(p, &packed, 4);
+        if (i == 0) first = packed;
+        traits.uniform = traits.uniform && packed == first;
+        traits.plain = traits.plain && (a == 255 || packed == 0);
+    }
+    return traits;
+}
+
+Image UnpackRegion(const std::uint32_t* packed, int stride, int x, int y, int width, int height,
+                   PixelLayout layout) {
+    Image out;
+    if (width <= 0 || height <= 0) return out;
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    std::uint8_t* dst = out.rgba.data();
+    for (int row = 0; row < height; ++row) {
+        const std::uint32_t* src = packed + static_cast<std::size_t>(y + row) * stride + x;
+        for (int i = 0; i < width; ++i, dst += 4) {
+            const std::uint32_t p = src[i];
+            dst[0] = static_cast<std::uint8_t>(p >> layout.redShift);
+            dst[1] = static_cast<std::uint8_t>(p >> layout.greenShift);
+            dst[2] = static_cast<std::uint8_t>(p >> layout.blueShift);
+            dst[3] = static_cast<std::uint8_t>(p >> 24);
+        }
+    }
+    return out;
+}
+
 void Blit(Framebuffer& target, const BlitSource& source, int x, int y) {
+    Blit(target, BlitView{source.pixels.data(), source.width, source.height, source.width, source.replace}, x,
+         y);
+}
+
+void Blit(Framebuffer& target, const BlitView& source, int x, int y) {
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + source.width, target.width);
     const int bottom = std::min(y + source.height, target.height);
@@ -87,9 +160,9 @@ void Blit(Framebuffer& target, const BlitSource& source, int x, int y) {
             reinterpret_cast<std::uint32_t*>(target.pixels + static_cast<std::size_t>(row) * target.pitch) +
             left;
         const std::uint32_t* src =
-            source.pixels.data() + static_cast<std::size_t>(row - y) * source.width + (left - x);
+            source.pixels + static_cast<std::size_t>(row - y) * source.stride + (left - x);
         if (source.replace)
-            std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);
+            for (int i = 0; i < count; ++i) dst[i] = src[i] | 0xff000000u;
         else
             BlendRow(dst, src, count);
     }
