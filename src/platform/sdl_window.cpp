@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/cursor_file.h"
 #include "platform/quit_signals.h"
@@ -167,10 +168,14 @@ void SdlRuntime::State::HoldFrameRate() {
     if (nextFrame == 0 || now > nextFrame + framePeriod) {
         nextFrame = now;  // fell behind by more than a frame: start afresh, do not race
     } else {
+        // Asleep for all of the wait: the kernel's timed sleep ends within a fraction of a
+        // millisecond of the deadline, and waiting out the last millisecond awake cost more
+        // processor time than drawing the frame.
         const Uint64 frequency = SDL_GetPerformanceFrequency();
         while (now < nextFrame) {
-            const Uint64 ms = (nextFrame - now) * 1000 / frequency;
-            if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
+            const Uint64 ns = (nextFrame - now) * 1'000'000'000 / frequency;
+            timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+            nanosleep(&wait, nullptr);
             now = SDL_GetPerformanceCounter();
         }
     }
