@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 typedef void (*Present)(SDL_Renderer*);
 
@@ -38,7 +39,10 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     stamped = 1;
     const char* path = getenv("FIRST_PRESENT_STAMP");
     FILE* file = path ? fopen(path, "w") : NULL;
-    if (!file) return;
-    fprintf(file, "%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
-    fclose(file);
+    if (file) {
+        fprintf(file, "%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+        fclose(file);
+    }
+    // For profiling start-up alone: end the program right there.
+    if (getenv("FIRST_PRESENT_EXIT")) _exit(0);
 }

@@ -1,6 +1,7 @@
 #include "platform/software_blit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -105,22 +106,46 @@ BlitSource PreparePackedBlit(const std::uint32_t* packed, int stride, int x, int
     return out;
 }
 
-PackedTraits PackInPlace(Image& image, PixelLayout layout, bool keyBlack) {
-    PackedTraits traits;
-    std::uint8_t* p = image.rgba.data();
-    const std::size_t count = image.rgba.size() / 4;
-    std::uint32_t first = 0;
-    for (std::size_t i = 0; i < count; ++i, p += 4) {
-        const std::uint32_t r = p[0], g = p[1], b = p[2];
-        const std::uint32_t a = keyBlack ? ((r | g | b) == 0 ? 0 : 255) : p[3];
-        const std::uint32_t packed =
-            a << 24 | r << layout.redShift | g << layout.greenShift | b << layout.blueShift;
+namespace {
+
+// One pass over the pixels as 32-bit words, free of branches so that the compiler vectorises it.
+// `Little` reads each RGBA pixel as one word (red in the low byte); otherwise byte by byte.
+template <bool Little, bool KeyBlack>
+PackedTraits PackWords(std::uint8_t* bytes, std::size_t count, PixelLayout layout) {
+    const auto pack = [layout](const std::uint8_t* p) {
+        std::uint32_t r, g, b, a;
+        if constexpr (Little) {
+            std::uint32_t v;
+            std::memcpy(&v, p, 4);
+            r = v & 0xff, g = (v >> 8) & 0xff, b = (v >> 16) & 0xff, a = v >> 24;
+            if constexpr (KeyBlack) a = (v & 0xffffffu) != 0 ? 255 : 0;
+        } else {
+            r = p[0], g = p[1], b = p[2], a = p[3];
+            if constexpr (KeyBlack) a = (r | g | b) != 0 ? 255 : 0;
+        }
+        return a << 24 | r << layout.redShift | g << layout.greenShift | b << layout.blueShift;
+    };
+    const std::uint32_t first = pack(bytes);
+    std::uint32_t differ = 0, mixed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t* p = bytes + i * 4;
+        const std::uint32_t packed = pack(p);
         std::memcpy(p, &packed, 4);
-        if (i == 0) first = packed;
-        traits.uniform = traits.uniform && packed == first;
-        traits.plain = traits.plain && (a == 255 || packed == 0);
+        differ |= packed ^ first;
+        mixed |= static_cast<std::uint32_t>((packed >> 24) != 255) & static_cast<std::uint32_t>(packed != 0);
     }
-    return traits;
+    return {differ == 0, mixed == 0};
+}
+
+}  // namespace
+
+PackedTraits PackInPlace(Image& image, PixelLayout layout, bool keyBlack) {
+    const std::size_t count = image.rgba.size() / 4;
+    if (count == 0) return {};
+    std::uint8_t* bytes = image.rgba.data();
+    constexpr bool kLittle = std::endian::native == std::endian::little;
+    return keyBlack ? PackWords<kLittle, true>(bytes, count, layout)
+                    : PackWords<kLittle, false>(bytes, count, layout);
 }
 
 Image UnpackRegion(const std::uint32_t* packed, int stride, int x, int y, int width, int height,
