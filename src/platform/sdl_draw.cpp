@@ -166,7 +166,8 @@ void SdlRuntime::State::RenderRecorded() {
     const bool whole = !first.blend && cover && cover->generation == first.generation && first.dst.x <= 0 &&
                        first.dst.y <= 0 && first.dst.x + first.dst.w >= screen.width &&
                        first.dst.y + first.dst.h >= screen.height;
-    if (whole && shownWhole && surface == shownSurface) {
+    if (whole && shownWhole && surface == shownSurface && screen.width == shownSize.width &&
+        screen.height == shownSize.height) {
         std::vector<SDL_Rect> changed;
         const std::size_t count = std::max(shown.size(), recorded.size());
         for (std::size_t i = 0; i < count; ++i) {
@@ -194,6 +195,7 @@ void SdlRuntime::State::RenderRecorded() {
     recorded.clear();
     shownWhole = whole;
     shownSurface = surface;
+    shownSize = {screen.width, screen.height};
 }
 
 // The clipped picture at w x h: scaled with a good filter (or blocky, unfiltered) once.

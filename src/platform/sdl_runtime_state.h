@@ -119,6 +119,7 @@ struct SdlRuntime::State {
     std::vector<sdl::DrawCommand> shown;
     bool shownWhole = false;
     SDL_Surface* shownSurface = nullptr;
+    Size shownSize;
     std::vector<SDL_Rect> damage;
     bool damagedAll = false;
     long long redrawnArea = 0;  // since the last present
