@@ -3,7 +3,8 @@
 // X server and waited for it), writes the wall-clock time in nanoseconds to the file
 // FIRST_PRESENT_STAMP names, once. A present of a still black window (a repaint before the first
 // frame was drawn) does not count. The same stamp for the game and for the floor program, with no
-// code of either changed.
+// code of either changed. (The game presents only changed rectangles another way, but never a
+// first frame: that one is always presented whole, through SDL_RenderPresent.)
 #define _GNU_SOURCE
 #include <SDL.h>
 #include <dlfcn.h>
@@ -16,6 +17,9 @@ typedef void (*Present)(SDL_Renderer*);
 
 // Whether any pixel of the window's image is not black.
 static int Drawn(SDL_Renderer* renderer) {
+    // Only the software renderer's frame is in the window's image; any other present counts.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return 1;
     SDL_Window* window = SDL_RenderGetWindow(renderer);
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : NULL;
     if (!surface || surface->format->BytesPerPixel != 4) return 1;  // cannot tell: count it
