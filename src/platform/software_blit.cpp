@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/parallel.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -111,25 +113,27 @@ namespace {
 // One pass over the pixels as 32-bit words, free of branches so that the compiler vectorises it.
 // `Little` reads each RGBA pixel as one word (red in the low byte); otherwise byte by byte.
 template <bool Little, bool KeyBlack>
-PackedTraits PackWords(std::uint8_t* bytes, std::size_t count, PixelLayout layout) {
-    const auto pack = [layout](const std::uint8_t* p) {
-        std::uint32_t r, g, b, a;
-        if constexpr (Little) {
-            std::uint32_t v;
-            std::memcpy(&v, p, 4);
-            r = v & 0xff, g = (v >> 8) & 0xff, b = (v >> 16) & 0xff, a = v >> 24;
-            if constexpr (KeyBlack) a = (v & 0xffffffu) != 0 ? 255 : 0;
-        } else {
-            r = p[0], g = p[1], b = p[2], a = p[3];
-            if constexpr (KeyBlack) a = (r | g | b) != 0 ? 255 : 0;
-        }
-        return a << 24 | r << layout.redShift | g << layout.greenShift | b << layout.blueShift;
-    };
-    const std::uint32_t first = pack(bytes);
+std::uint32_t PackOne(const std::uint8_t* p, PixelLayout layout) {
+    std::uint32_t r, g, b, a;
+    if constexpr (Little) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        r = v & 0xff, g = (v >> 8) & 0xff, b = (v >> 16) & 0xff, a = v >> 24;
+        if constexpr (KeyBlack) a = (v & 0xffffffu) != 0 ? 255 : 0;
+    } else {
+        r = p[0], g = p[1], b = p[2], a = p[3];
+        if constexpr (KeyBlack) a = (r | g | b) != 0 ? 255 : 0;
+    }
+    return a << 24 | r << layout.redShift | g << layout.greenShift | b << layout.blueShift;
+}
+
+// Packs `count` pixels, comparing each with `first` (the picture's first pixel, packed).
+template <bool Little, bool KeyBlack>
+PackedTraits PackWords(std::uint8_t* bytes, std::size_t count, PixelLayout layout, std::uint32_t first) {
     std::uint32_t differ = 0, mixed = 0;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint8_t* p = bytes + i * 4;
-        const std::uint32_t packed = pack(p);
+        const std::uint32_t packed = PackOne<Little, KeyBlack>(p, layout);
         std::memcpy(p, &packed, 4);
         differ |= packed ^ first;
         mixed |= static_cast<std::uint32_t>((packed >> 24) != 255) & static_cast<std::uint32_t>(packed != 0);
@@ -137,15 +141,34 @@ PackedTraits PackWords(std::uint8_t* bytes, std::size_t count, PixelLayout layou
     return {differ == 0, mixed == 0};
 }
 
+template <bool KeyBlack>
+PackedTraits PackAll(std::uint8_t* bytes, std::size_t count, PixelLayout layout) {
+    constexpr bool kLittle = std::endian::native == std::endian::little;
+    const std::uint32_t first = PackOne<kLittle, KeyBlack>(bytes, layout);
+    // A screen-sized picture is packed in parts on every core; a small one at once.
+    constexpr std::size_t kPart = std::size_t{1} << 18;
+    const std::size_t parts = (count + kPart - 1) / kPart;
+    if (parts <= 1) return PackWords<kLittle, KeyBlack>(bytes, count, layout, first);
+    std::vector<PackedTraits> traits(parts);
+    RunInParallel(parts, [&](std::size_t part) {
+        const std::size_t from = part * kPart, to = std::min(count, from + kPart);
+        traits[part] = PackWords<kLittle, KeyBlack>(bytes + from * 4, to - from, layout, first);
+    });
+    PackedTraits all;
+    for (const PackedTraits& t : traits) {
+        all.uniform = all.uniform && t.uniform;
+        all.plain = all.plain && t.plain;
+    }
+    return all;
+}
+
 }  // namespace
 
 PackedTraits PackInPlace(Image& image, PixelLayout layout, bool keyBlack) {
     const std::size_t count = image.rgba.size() / 4;
     if (count == 0) return {};
-    std::uint8_t* bytes = image.rgba.data();
-    constexpr bool kLittle = std::endian::native == std::endian::little;
-    return keyBlack ? PackWords<kLittle, true>(bytes, count, layout)
-                    : PackWords<kLittle, false>(bytes, count, layout);
+    return keyBlack ? PackAll<true>(image.rgba.data(), count, layout)
+                    : PackAll<false>(image.rgba.data(), count, layout);
 }
 
 Image UnpackRegion(const std::uint32_t* packed, int stride, int x, int y, int width, int height,

@@ -82,6 +82,36 @@ TEST(PackedPixelsTest, PackAndUnpackKeepEveryChannelInEveryLayout) {
     }
 }
 
+// Pictures large enough to be packed in parts: what one pixel far from the first says still counts.
+TEST(PackedPixelsTest, LargePicturesAreJudgedByEveryPixel) {
+    const struct {
+        const char* name;
+        std::uint8_t alpha;  // of the odd pixel
+        std::uint8_t red;
+        bool uniform;
+        bool plain;
+    } kCases[] = {
+        {"all alike", 255, 10, true, true},
+        {"one other colour near the end", 255, 11, false, true},
+        {"one half see-through pixel near the end", 128, 10, false, false},
+    };
+    constexpr int kSide = 700;  // 490,000 pixels
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Image image = BlankImage(kSide, kSide, 10, 20, 30);
+        std::uint8_t* odd = &image.rgba[(static_cast<std::size_t>(kSide) * kSide - 3) * 4];
+        odd[0] = c.red;
+        odd[3] = c.alpha;
+        const PackedTraits traits = PackInPlace(image, PixelLayout{16, 8, 0}, false);
+        EXPECT_EQ(traits.uniform, c.uniform);
+        EXPECT_EQ(traits.plain, c.plain);
+        const auto* words = reinterpret_cast<const std::uint32_t*>(image.rgba.data());
+        EXPECT_EQ(UnpackRegion(words, kSide, kSide - 3, kSide - 1, 1, 1, PixelLayout{16, 8, 0}).rgba,
+                  (std::vector<std::uint8_t>{c.red, 20, 30, c.alpha}));
+        EXPECT_EQ(words[kSide * 300], 0xff0a141eu);  // a pixel in between, packed too
+    }
+}
+
 TEST(RunInParallelTest, EveryItemExactlyOnce) {
     for (const std::size_t count : {0u, 1u, 2u, 7u, 1000u}) {
         SCOPED_TRACE(count);
