@@ -8,7 +8,8 @@
 # the end of its first present that shows a picture: bench/first_present_stamp.c, preloaded into
 # both, writes that moment. Prints both medians and their ratio. Then the game is run once more,
 # the splashes skipped and a game dealt, and its peak resident set (VmHWM) read after a few
-# seconds of play.
+# seconds of play. Needs a build configured with -DTINSELKIN_TESTS=ON, where tinselkin-floor and
+# the stamp library are built beside the benchmarks.
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
 width="${2:-1920}"
