@@ -36,9 +36,11 @@ bool BuildOpenedScreen(GameContext& ctx) {
     ComputeBoardGeometry(ctx.board, ctx.screenWidth, ctx.screenHeight);
     PlaceCards(ctx.board);
     CreateSnowflakes(ctx.snow, ctx.random, ctx.screenWidth);
+    // The overlay first: the screen-sized picture it is made from is let go at once, and the
+    // peak of memory stays lower while nothing else is loaded yet.
+    CreateOverlay(ctx);
     if (!LoadPictures(ctx)) return false;
     BuildTextSprites(ctx, TextBuild::Full);
-    CreateOverlay(ctx);
     BuildFocusRing(ctx);
     ctx.rt.SetFilteredSampling(true);
     return true;

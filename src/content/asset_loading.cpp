@@ -1,11 +1,15 @@
 #include "content/asset_loading.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "content/pack_archive.h"
 #include "core/sprite_slot.h"
 #include "platform/jpeg_codec.h"
+#include "platform/parallel.h"
 #include "platform/png_codec.h"
 
 namespace tk {
@@ -58,29 +62,55 @@ std::string Label(const std::string& name) {
     return "Load asset (" + name + "):";
 }
 
-// Extracts and places one asset; false when it cannot be had.
-bool LoadAsset(GameContext& ctx, PackArchive& archive, const Asset& asset) {
-    Runtime& rt = ctx.rt;
+// One asset on its way: its bytes from the archive, then its picture.
+struct Load {
+    Asset asset;
+    char name[16];  // the card faces' names are made here
+    bool extracted = false;
     std::vector<std::uint8_t> bytes;
-    if (!ExtractPackEntry(archive, asset.name, asset.buffer, bytes)) return false;
-    Image picture =
-        DecodePicture(bytes, asset.kind == AssetKind::ScreenSized ? PictureLimits{} : kSmallPictureLimits);
-    bytes = {};
+    Image picture;
+};
+
+// Decodes every extracted picture, several at once on a machine of several cores, the largest
+// first; screen-sized ones are fitted to the screen there too.
+void DecodeAll(std::vector<Load>& loads, int screenWidth, int screenHeight) {
+    std::vector<Load*> order;
+    for (Load& load : loads)
+        if (load.extracted) order.push_back(&load);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Load* a, const Load* b) { return a->bytes.size() > b->bytes.size(); });
+    RunInParallel(order.size(), [&order, screenWidth, screenHeight](std::size_t item) {
+        Load& load = *order[item];
+        const bool screenSized = load.asset.kind == AssetKind::ScreenSized;
+        load.picture = DecodePicture(load.bytes, screenSized ? PictureLimits{} : kSmallPictureLimits);
+        load.bytes = {};
+        if (screenSized && !load.picture.Empty())
+            load.picture = FitToScreen(std::move(load.picture), screenWidth, screenHeight);
+    });
+}
+
+// Places one decoded asset and logs it; false when it cannot be had.
+bool PlaceAsset(GameContext& ctx, Load& load) {
+    Runtime& rt = ctx.rt;
+    const Asset& asset = load.asset;
+    if (!load.extracted) return false;
     switch (asset.kind) {
         case AssetKind::ScreenSized:
-            if (picture.Empty()) return false;
-            rt.CreateSprite(asset.slot, FitToScreen(picture, ctx.screenWidth, ctx.screenHeight), false);
+            if (load.picture.Empty()) return false;
+            rt.CreateSprite(asset.slot, std::move(load.picture), false);
             break;
         case AssetKind::WithAlpha:
         case AssetKind::WithoutAlpha:
             // A picture that does not decode leaves its slot empty; the game runs on without it.
             rt.FreeSprite(asset.slot);
-            if (!picture.Empty()) rt.CreateSprite(asset.slot, picture, asset.kind == AssetKind::WithAlpha);
+            if (!load.picture.Empty())
+                rt.CreateSprite(asset.slot, std::move(load.picture), asset.kind == AssetKind::WithAlpha);
             break;
         case AssetKind::Picture:
-            ctx.pictures[asset.slot] = std::move(picture);
+            ctx.pictures[asset.slot] = std::move(load.picture);
             break;
     }
+    load.picture = Image{};
     LogOutcome(ctx.log, Label(asset.name), true);
     return true;
 }
@@ -117,24 +147,32 @@ int LoadEffects(GameContext& ctx) {
 AssetFailure TryLoadPictures(GameContext& ctx) {
     PackArchive archive;
     if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) return "";
-    const auto failed = [&archive](const char* name) {
-        ClosePackArchive(archive);
-        return AssetFailure(name);
-    };
-    for (const Asset& asset : kBeforeCards)
-        if (!LoadAsset(ctx, archive, asset)) return failed(asset.name);
+    // Every entry's bytes first, in loading order, up to the first that cannot be had.
+    std::vector<Load> loads;
+    loads.reserve(std::size(kBeforeCards) + (kSlotLastCardFace - kSlotFirstCardFace + 1) +
+                  std::size(kAfterCards));
+    const auto add = [&loads](const Asset& asset) { loads.emplace_back().asset = asset; };
+    for (const Asset& asset : kBeforeCards) add(asset);
     for (int slot = kSlotFirstCardFace; slot <= kSlotLastCardFace; ++slot) {
-        char name[16];
-        std::snprintf(name, sizeof name, "card%02d.png", slot - kSlotFirstCardFace + 1);
-        if (!LoadAsset(ctx, archive, {name, slot, AssetKind::WithAlpha, kPictureBuffer})) return failed(name);
+        add({nullptr, slot, AssetKind::WithAlpha, kPictureBuffer});
+        Load& load = loads.back();
+        std::snprintf(load.name, sizeof load.name, "card%02d.png", slot - kSlotFirstCardFace + 1);
+        load.asset.name = load.name;
     }
-    for (const Asset& asset : kAfterCards)
-        if (!LoadAsset(ctx, archive, asset)) return failed(asset.name);
+    for (const Asset& asset : kAfterCards) add(asset);
+    for (Load& load : loads) {
+        load.extracted = ExtractPackEntry(archive, load.asset.name, load.asset.buffer, load.bytes);
+        if (!load.extracted) break;
+    }
     ClosePackArchive(archive);
+    DecodeAll(loads, ctx.screenWidth, ctx.screenHeight);
+    // Then placed and logged one by one in that order, stopping at the first that fails.
+    for (Load& load : loads)
+        if (!PlaceAsset(ctx, load)) return AssetFailure(load.asset.name);
     return std::nullopt;
 }
 
-Image FitToScreen(const Image& picture, int W, int H) {
+Image FitToScreen(Image picture, int W, int H) {
     const int w = picture.width, h = picture.height;
     if (w == W && h == H) return picture;
     // Too small to measure in hundreds of pixels: simply stretched over the screen.

@@ -45,6 +45,7 @@ AssetFailure TryLoadPictures(GameContext& ctx);
 
 // A screen-sized picture for a screen of another size: stretched when the shapes are alike,
 // otherwise scaled to cover the screen one way and centred, with black where it falls short.
-Image FitToScreen(const Image& picture, int screenWidth, int screenHeight);
+// A picture already of the screen's size is handed back as it is, without a copy.
+Image FitToScreen(Image picture, int screenWidth, int screenHeight);
 
 }  // namespace tk

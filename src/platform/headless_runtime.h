@@ -118,6 +118,7 @@ public:
     Size DesktopSize() override { return desktop; }
     std::vector<Size> DisplayModes() override { return displayModes; }
 
+    using Runtime::CreateSprite;  // taking the pixels over is a copy here
     bool CreateSprite(int slot, const Image& pixels, bool withAlpha) override;
     void FreeSprite(int slot) override { sprites_.erase(slot); }
     bool SpriteExists(int slot) override { return sprites_.count(slot) != 0; }

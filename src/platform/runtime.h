@@ -127,6 +127,10 @@ public:
     // sprite is opaque except that pure black (0, 0, 0) is transparent when drawn blended.
     // Drawn opaque, every sprite replaces the screen's pixels.
     virtual bool CreateSprite(int slot, const Image& pixels, bool withAlpha) = 0;
+    // The same, free to take the pixels over instead of copying them.
+    virtual bool CreateSprite(int slot, Image&& pixels, bool withAlpha) {
+        return CreateSprite(slot, static_cast<const Image&>(pixels), withAlpha);
+    }
     virtual void FreeSprite(int slot) = 0;
     virtual bool SpriteExists(int slot) = 0;
     // Show only the given rectangle of the sprite's picture.

@@ -43,6 +43,7 @@ public:
     std::vector<Size> DisplayModes() override;
 
     bool CreateSprite(int slot, const Image& pixels, bool withAlpha) override;
+    bool CreateSprite(int slot, Image&& pixels, bool withAlpha) override;
     void FreeSprite(int slot) override;
     bool SpriteExists(int slot) override;
     void ClipSprite(int slot, int x, int y, int width, int height) override;
@@ -79,6 +80,10 @@ public:
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     void Sleep(int milliseconds) override;
     DateTime Now() override;
+
+    // Without a GPU: how many pixels the last frame shown drew anew (the whole screen, or only
+    // where it differed from the frame before). For tests and benchmarks.
+    long long RedrawnArea() const;
 
 private:
     struct State;

@@ -22,14 +22,25 @@ namespace tk {
 namespace sdl {
 
 struct Sprite {
-    Image pixels;  // kept for saving and for scaling
+    // The picture. On a GPU: straight RGBA, kept for saving and for scaling. Without one (packed):
+    // its only copy, straight colours in the framebuffer's layout with alpha in the top byte,
+    // which is drawn from as it is at its own size; a uniform picture keeps no pixels at all.
+    Image pixels;
+    bool packed = false;
+    int width = 0;  // the whole picture, whether or not its pixels are kept
+    int height = 0;
     bool alpha = false;
+    // Every pixel opaque, or see-through and black: blended at full opacity, the packed picture
+    // needs no premultiplying.
+    bool plain = false;
     SDL_Rect clip{};
     int displayW = 0;
     int displayH = 0;
     // One colour all over (the dimming overlay): drawn as a filled rectangle, far cheaper.
     bool uniform = false;
     SDL_Color colour{};
+    // Changes whenever what the sprite draws changes, so a recorded draw of it can be compared.
+    std::uint64_t generation = 0;
     // The clipped picture scaled once to its display size, so that drawing it never scales.
     Image scaledPixels;
 
@@ -61,6 +72,20 @@ struct Sprite {
     }
 };
 
+// One draw of a frame without a GPU, recorded until the frame is shown: equal draws of the
+// same sprite generation put the same pixels on the screen.
+struct DrawCommand {
+    int slot = 0;
+    std::uint64_t generation = 0;
+    SDL_Rect dst{};
+    bool blend = false;
+    int opacity = 255;
+    bool operator==(const DrawCommand& o) const {
+        return slot == o.slot && generation == o.generation && dst.x == o.dst.x && dst.y == o.dst.y &&
+               dst.w == o.dst.w && dst.h == o.dst.h && blend == o.blend && opacity == o.opacity;
+    }
+};
+
 }  // namespace sdl
 
 struct SdlRuntime::State {
@@ -84,6 +109,22 @@ struct SdlRuntime::State {
     PixelLayout layout;
     bool drawnSinceFlip = false;
     std::map<int, sdl::Sprite> sprites;
+    std::uint64_t nextGeneration = 1;
+
+    // Without a GPU a frame's draws are recorded and drawn when it is shown, only where they
+    // differ from the frame before: the draws since the last frame drawn, the draws the screen
+    // shows, whether the screen is exactly those draws (they start by covering all of it with
+    // something opaque, and nothing was drawn over them since), and what changed since the
+    // last present.
+    std::vector<sdl::DrawCommand> recorded;
+    std::vector<sdl::DrawCommand> shown;
+    bool shownWhole = false;
+    SDL_Surface* shownSurface = nullptr;
+    Size shownSize;
+    std::vector<SDL_Rect> damage;
+    bool damagedAll = false;
+    long long redrawnArea = 0;  // since the last present
+    long long lastRedrawnArea = 0;
 
     // Events that arrived while we pumped for another reason wait here for the event step.
     std::deque<WindowEvent> pending;
@@ -133,12 +174,17 @@ struct SdlRuntime::State {
 
     // Sprites and drawing (sdl_draw.cpp).
     void DestroySprites();
-    void Draw(sdl::Sprite& sprite, int x, int y, bool blended, int opacity);
+    void Draw(int slot, int x, int y, bool blended, int opacity);
+    void Render(const sdl::DrawCommand& command, Framebuffer& target, int left, int top);
+    void RenderRecorded();
+    void Touch(sdl::Sprite& sprite);
+    Image Rgba(const sdl::Sprite& sprite) const;
     const Image& Shown(sdl::Sprite& sprite, int w, int h);
     bool ScaledTexture(sdl::Sprite& sprite, int w, int h);
     const BlitSource& Prepare(sdl::Sprite& sprite, int w, int h, int opacity);
     bool WindowFramebuffer(Framebuffer& target);
     void FillRect(const SDL_Rect& dst, SDL_Color colour, int alpha);
+    void FillRect(Framebuffer& target, const SDL_Rect& dst, SDL_Color colour, int alpha);
 
     // Events, presenting and the renderer (sdl_window.cpp).
     WindowEvent Translate(const SDL_Event& e);

@@ -3,11 +3,13 @@
 // the game's window events, key releases and presses, the game controllers and the pointer,
 // presenting a frame, repainting the last one and holding the frame rate.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include "platform/cursor_file.h"
@@ -30,6 +32,14 @@ bool RastersOnTheCpu(SDL_Renderer* renderer) {
     if (!name) return false;
     for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
         if (std::strstr(name, cpu)) return true;
+    return false;
+}
+
+// Whether the system has a GPU device node at all: the kernel's render nodes, or the device
+// files of the one vendor's driver that does without them.
+bool GpuDevicePresent() {
+    for (const char* path : {"/dev/dri", "/dev/nvidiactl"})
+        if (access(path, F_OK) == 0) return true;
     return false;
 }
 
@@ -299,18 +309,34 @@ void SdlRuntime::State::HoldFrameRate() {
     if (nextFrame == 0 || now > nextFrame + framePeriod) {
         nextFrame = now;  // fell behind by more than a frame: start afresh, do not race
     } else {
+        // Asleep for all of the wait: the kernel's timed sleep ends within a fraction of a
+        // millisecond of the deadline, and waiting out the last millisecond awake cost more
+        // processor time than drawing the frame.
         const Uint64 frequency = SDL_GetPerformanceFrequency();
         while (now < nextFrame) {
-            const Uint64 ms = (nextFrame - now) * 1000 / frequency;
-            if (ms > 1) SDL_Delay(static_cast<Uint32>(ms - 1));
+            const Uint64 ns = (nextFrame - now) * 1'000'000'000 / frequency;
+            timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+            nanosleep(&wait, nullptr);
             now = SDL_GetPerformanceCounter();
         }
     }
     nextFrame += framePeriod;
 }
 
-// Shows the frame in the back buffer.
+// Shows the frame in the back buffer: without a GPU, only where it changed.
 void SdlRuntime::State::Present() {
+    if (direct) {
+        RenderRecorded();
+        if (damagedAll)
+            SDL_RenderPresent(renderer);  // the whole of the window's image
+        else if (!damage.empty())
+            SDL_UpdateWindowSurfaceRects(window, damage.data(), static_cast<int>(damage.size()));
+        damage.clear();
+        damagedAll = false;
+        lastRedrawnArea = redrawnArea;
+        redrawnArea = 0;
+        return;
+    }
     if (!frame) {
         SDL_RenderPresent(renderer);
         return;
@@ -336,8 +362,10 @@ void SdlRuntime::State::CreateFrameTexture(const SDL_RendererInfo& info) {
 bool SdlRuntime::State::CreateRenderer() {
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (chosen && std::strcmp(chosen, "software") == 0) UnacceleratedFramebuffer();
-    // A real GPU where there is one, presenting in step with the display.
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    // A real GPU where there is one, presenting in step with the display. Where the system has
+    // no GPU device at all, OpenGL could only be drawn by the processor: not even tried, as
+    // loading it costs start-up time and tens of megabytes for a renderer we would drop.
+    if (chosen || GpuDevicePresent()) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (renderer && !chosen && RastersOnTheCpu(renderer)) {
         // OpenGL drawn by the processor is slower than SDL's own software renderer writing
         // straight into the window's image, and it keeps both cores busy.
@@ -360,6 +388,12 @@ bool SdlRuntime::State::CreateRenderer() {
     SDL_RenderClear(renderer);
     SDL_RenderFlush(renderer);  // from here on we may write into the framebuffer ourselves
     drawnSinceFlip = false;
+    recorded.clear();
+    shown.clear();
+    shownWhole = false;
+    damage.clear();
+    damagedAll = false;
+    redrawnArea = lastRedrawnArea = 0;
     nextFrame = 0;
     return true;
 }
@@ -505,7 +539,9 @@ void SdlRuntime::Flip() {
 }
 
 void SdlRuntime::RepaintLastFrame() {
-    if (s_->renderer) s_->Present();
+    if (!s_->renderer) return;
+    s_->damagedAll = true;
+    s_->Present();
 }
 
 void SdlRuntime::SetFrameRateCap(int framesPerSecond) {

@@ -1,7 +1,10 @@
 #include "platform/software_blit.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#include "platform/parallel.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -76,7 +79,125 @@ BlitSource PrepareBlit(const Image& image, PixelLayout layout, int opacity, bool
     return out;
 }
 
+BlitSource PreparePackedBlit(const std::uint32_t* packed, int stride, int x, int y, int width, int height,
+                             PixelLayout layout, int opacity, bool replace) {
+    BlitSource out;
+    out.width = width;
+    out.height = height;
+    out.replace = replace;
+    out.pixels.resize(static_cast<std::size_t>(width) * height);
+    opacity = std::clamp(opacity, 0, 255);
+    const std::uint32_t colourMask =
+        0xffu << layout.redShift | 0xffu << layout.greenShift | 0xffu << layout.blueShift;
+    std::uint32_t* dst = out.pixels.data();
+    for (int row = 0; row < height; ++row) {
+        const std::uint32_t* src = packed + static_cast<std::size_t>(y + row) * stride + x;
+        for (int i = 0; i < width; ++i) {
+            const std::uint32_t p = src[i];
+            if (replace) {
+                *dst++ = (p & colourMask) | 0xff000000u;
+                continue;
+            }
+            const std::uint32_t a = ((p >> 24) * opacity + 127) / 255;
+            const std::uint32_t r = (((p >> layout.redShift) & 0xff) * a + 127) / 255;
+            const std::uint32_t g = (((p >> layout.greenShift) & 0xff) * a + 127) / 255;
+            const std::uint32_t b = (((p >> layout.blueShift) & 0xff) * a + 127) / 255;
+            *dst++ = a << 24 | r << layout.redShift | g << layout.greenShift | b << layout.blueShift;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// One pass over the pixels as 32-bit words, free of branches so that the compiler vectorises it.
+// `Little` reads each RGBA pixel as one word (red in the low byte); otherwise byte by byte.
+template <bool Little, bool KeyBlack>
+std::uint32_t PackOne(const std::uint8_t* p, PixelLayout layout) {
+    std::uint32_t r, g, b, a;
+    if constexpr (Little) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        r = v & 0xff, g = (v >> 8) & 0xff, b = (v >> 16) & 0xff, a = v >> 24;
+        if constexpr (KeyBlack) a = (v & 0xffffffu) != 0 ? 255 : 0;
+    } else {
+        r = p[0], g = p[1], b = p[2], a = p[3];
+        if constexpr (KeyBlack) a = (r | g | b) != 0 ? 255 : 0;
+    }
+    return a << 24 | r << layout.redShift | g << layout.greenShift | b << layout.blueShift;
+}
+
+// Packs `count` pixels, comparing each with `first` (the picture's first pixel, packed).
+template <bool Little, bool KeyBlack>
+PackedTraits PackWords(std::uint8_t* bytes, std::size_t count, PixelLayout layout, std::uint32_t first) {
+    std::uint32_t differ = 0, mixed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t* p = bytes + i * 4;
+        const std::uint32_t packed = PackOne<Little, KeyBlack>(p, layout);
+        std::memcpy(p, &packed, 4);
+        differ |= packed ^ first;
+        mixed |= static_cast<std::uint32_t>((packed >> 24) != 255) & static_cast<std::uint32_t>(packed != 0);
+    }
+    return {differ == 0, mixed == 0};
+}
+
+template <bool KeyBlack>
+PackedTraits PackAll(std::uint8_t* bytes, std::size_t count, PixelLayout layout) {
+    constexpr bool kLittle = std::endian::native == std::endian::little;
+    const std::uint32_t first = PackOne<kLittle, KeyBlack>(bytes, layout);
+    // A screen-sized picture is packed in parts on every core; a small one at once.
+    constexpr std::size_t kPart = std::size_t{1} << 18;
+    const std::size_t parts = (count + kPart - 1) / kPart;
+    if (parts <= 1) return PackWords<kLittle, KeyBlack>(bytes, count, layout, first);
+    std::vector<PackedTraits> traits(parts);
+    RunInParallel(parts, [&](std::size_t part) {
+        const std::size_t from = part * kPart, to = std::min(count, from + kPart);
+        traits[part] = PackWords<kLittle, KeyBlack>(bytes + from * 4, to - from, layout, first);
+    });
+    PackedTraits all;
+    for (const PackedTraits& t : traits) {
+        all.uniform = all.uniform && t.uniform;
+        all.plain = all.plain && t.plain;
+    }
+    return all;
+}
+
+}  // namespace
+
+PackedTraits PackInPlace(Image& image, PixelLayout layout, bool keyBlack) {
+    const std::size_t count = image.rgba.size() / 4;
+    if (count == 0) return {};
+    return keyBlack ? PackAll<true>(image.rgba.data(), count, layout)
+                    : PackAll<false>(image.rgba.data(), count, layout);
+}
+
+Image UnpackRegion(const std::uint32_t* packed, int stride, int x, int y, int width, int height,
+                   PixelLayout layout) {
+    Image out;
+    if (width <= 0 || height <= 0) return out;
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    std::uint8_t* dst = out.rgba.data();
+    for (int row = 0; row < height; ++row) {
+        const std::uint32_t* src = packed + static_cast<std::size_t>(y + row) * stride + x;
+        for (int i = 0; i < width; ++i, dst += 4) {
+            const std::uint32_t p = src[i];
+            dst[0] = static_cast<std::uint8_t>(p >> layout.redShift);
+            dst[1] = static_cast<std::uint8_t>(p >> layout.greenShift);
+            dst[2] = static_cast<std::uint8_t>(p >> layout.blueShift);
+            dst[3] = static_cast<std::uint8_t>(p >> 24);
+        }
+    }
+    return out;
+}
+
 void Blit(Framebuffer& target, const BlitSource& source, int x, int y) {
+    Blit(target, BlitView{source.pixels.data(), source.width, source.height, source.width, source.replace}, x,
+         y);
+}
+
+void Blit(Framebuffer& target, const BlitView& source, int x, int y) {
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + source.width, target.width);
     const int bottom = std::min(y + source.height, target.height);
@@ -87,9 +208,9 @@ void Blit(Framebuffer& target, const BlitSource& source, int x, int y) {
             reinterpret_cast<std::uint32_t*>(target.pixels + static_cast<std::size_t>(row) * target.pitch) +
             left;
         const std::uint32_t* src =
-            source.pixels.data() + static_cast<std::size_t>(row - y) * source.width + (left - x);
+            source.pixels + static_cast<std::size_t>(row - y) * source.stride + (left - x);
         if (source.replace)
-            std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);
+            for (int i = 0; i < count; ++i) dst[i] = src[i] | 0xff000000u;
         else
             BlendRow(dst, src, count);
     }

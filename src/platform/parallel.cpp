@@ -1,0 +1,45 @@
+#include "platform/parallel.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace tk {
+
+namespace {
+
+struct Shared {
+    std::size_t count;
+    const std::function<void(std::size_t)>* work;
+    std::atomic<std::size_t> next{0};
+
+    void Drain() {
+        for (std::size_t item = next++; item < count; item = next++) (*work)(item);
+    }
+};
+
+void* Helper(void* shared) {
+    static_cast<Shared*>(shared)->Drain();
+    return nullptr;
+}
+
+}  // namespace
+
+void RunInParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
+    Shared shared{count, &work};
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<pthread_t> helpers;
+    // Made with pthreads rather than std::thread: a thread that cannot be had is no error here.
+    for (std::size_t i = 1; i < std::min(cores, count); ++i) {
+        pthread_t thread;
+        if (pthread_create(&thread, nullptr, Helper, &shared) != 0) break;
+        helpers.push_back(thread);
+    }
+    shared.Drain();
+    for (pthread_t thread : helpers) pthread_join(thread, nullptr);
+}
+
+}  // namespace tk
