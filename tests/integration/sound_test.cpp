@@ -48,16 +48,29 @@ protected:
         std::filesystem::remove(recording_);
     }
 
-    // What the device plays over the next `ms` milliseconds, after a moment for a change to reach it.
+    // What the device plays over `ms` milliseconds of sound, once a few buffers have gone by
+    // since now, so that all of it was mixed after whatever the test just changed. Counted in
+    // what the device took, not in time, so a busy machine does not change what is heard.
     std::vector<std::int16_t> Listen(int ms = 150) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        const auto from = std::filesystem::file_size(recording_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        const auto size = [this] {
+            std::error_code error;
+            const auto bytes = std::filesystem::file_size(recording_, error);
+            return error ? std::uintmax_t{0} : bytes;
+        };
+        const auto waitFor = [&size](std::uintmax_t bytes) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (size() < bytes && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        constexpr std::uintmax_t kSettle = 4 * 4096;  // a few device buffers, and the file's own
+        const std::uintmax_t from = size() + kSettle;
+        const std::uintmax_t length = static_cast<std::uintmax_t>(ms) * 44100 / 1000 * 4;
+        waitFor(from + length);
         std::ifstream in(recording_, std::ios::binary);
         in.seekg(static_cast<std::streamoff>(from));
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<std::int16_t> samples(bytes.size() / 2);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        std::vector<std::int16_t> samples(length / 2);
+        in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(length));
+        samples.resize(static_cast<std::size_t>(in.gcount()) / 2);
         return samples;
     }
     bool Audible() {
