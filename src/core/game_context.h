@@ -60,9 +60,9 @@ struct GameContext {
     int screenHeight = 0;
     FocusState focus;
     bool actingOnKey = false;  // a click made by Return or a pad's A, which never waits
-    EffectCues cues;    // played, or dropped with the music off, at the end of the pass
-    BestResults best;   // the fewest moves and the shortest time of any won game
-    GameResult result;  // the game last won, as the well-done screen shows it
+    EffectCues cues;           // played, or dropped with the music off, at the end of the pass
+    BestResults best;          // the fewest moves and the shortest time of any won game
+    GameResult result;         // the game last won, as the well-done screen shows it
 
     // Writes the preferences file at an orderly quit; start-up sets it.
     std::function<void(GameContext&)> savePreferences;
