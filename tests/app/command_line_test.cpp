@@ -37,8 +37,9 @@ TEST(CommandLineTest, HelpAndVersionAnswerOnlyAsTheFirstArgument) {
 
 TEST(CommandLineTest, HelpNamesEveryArgumentAndKey) {
     const std::string help = InformationText({"--help"});
-    for (const char* word : {"/LOG", "--help", "--version", "Escape", "Space", "S saves", "M turns",
-                             "right mouse", "XDG_DATA_HOME", "Tinselkin.prefs", "tinselkin(6)"}) {
+    for (const char* word :
+         {"/LOG", "--help", "--version", "Escape", "Space", "S saves", "M turns", "right mouse", "arrows",
+          "Tab", "Return", "gamepad", "XDG_DATA_HOME", "Tinselkin.prefs", "tinselkin(6)"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     // Every line fits a terminal of 80 columns.
