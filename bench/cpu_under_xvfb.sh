@@ -11,23 +11,8 @@ width="${2:-1920}"
 height="${3:-1080}"
 seconds="${4:-10}"
 
-work="$(mktemp -d)"
-cleanup() {
-    [ -n "${game:-}" ] && kill "$game" 2>/dev/null || true
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-cp "$build/tinselkin" "$build/TinselkinData.tkn" "$build/TinselkinLanguages.tkn" "$work/"
-[ -f "$build/TinselkinCursor.tkn" ] && cp "$build/TinselkinCursor.tkn" "$work/"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-# A first run in a scratch home: the player's own preferences stay untouched.
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
+source "$(dirname "$0")/xvfb_session.sh"
+bench_session "$build" "$width" "$height"
 
 "$work/tinselkin" >/dev/null 2>&1 &
 game=$!

@@ -16,24 +16,10 @@ width="${2:-1920}"
 height="${3:-1080}"
 runs="${4:-9}"
 
-work="$(mktemp -d)"
-cleanup() {
-    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-    [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$build/tinselkin" "$build/tinselkin-floor" "$build"/Tinselkin*.tkn "$work/"
 stamp_library="$build/bench/libtinselkin-first-present.so"
 [ -f "$stamp_library" ] || { echo "no $stamp_library: build the target tinselkin-first-present" >&2; exit 1; }
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-# A scratch home: the player's own preferences stay untouched.
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
-export SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/xvfb_session.sh"
+bench_session "$build" "$width" "$height" "$build/tinselkin-floor"
 
 # Milliseconds from starting the program to its first picture presented.
 first_frame_ms() {
