@@ -116,8 +116,10 @@ void SdlRuntime::SetSoundVolume(int sound, int volume) {
 
 bool SdlRuntime::LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes) {
     if (!s_->audio || effect < 0 || effect >= kMaxEffects || oggBytes.empty()) return false;
+    // Decoded first, so the device's callback never waits on it.
+    std::vector<std::int16_t> samples = SoundMixer::DecodeEffect(oggBytes, s_->mixer->Rate());
     AudioLock lock(s_->audioDevice);
-    return s_->mixer->LoadEffect(effect, oggBytes);
+    return s_->mixer->SetEffect(effect, std::move(samples));
 }
 
 void SdlRuntime::PlayEffect(int effect) {

@@ -177,11 +177,11 @@ void SoundMixer::SetMusicVolume(int percent) {
     musicGain_ = std::clamp(percent, 0, 100) * 128 / 100;
 }
 
-bool SoundMixer::LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes) {
+std::vector<std::int16_t> SoundMixer::DecodeEffect(const std::vector<std::uint8_t>& oggBytes, int rate) {
     Stream stream;
-    if (!stream.Open(oggBytes, rate_)) return false;
+    if (!stream.Open(oggBytes, rate)) return {};
     std::vector<std::int16_t> samples;
-    const int most = kLongestEffectSeconds * rate_;
+    const int most = kLongestEffectSeconds * rate;
     std::vector<std::int32_t> sum(2 * 1024);
     for (int total = 0; total < most;) {
         std::fill(sum.begin(), sum.end(), 0);
@@ -190,7 +190,11 @@ bool SoundMixer::LoadEffect(int effect, const std::vector<std::uint8_t>& oggByte
         for (int i = 0; i < got * 2; ++i) samples.push_back(Clamp16(sum[i]));
         total += got;
     }
-    if (samples.empty()) return false;
+    return samples;
+}
+
+bool SoundMixer::SetEffect(int effect, std::vector<std::int16_t> samples) {
+    if (samples.empty() || samples.size() % 2 != 0) return false;
     for (Voice& voice : voices_)
         if (voice.effect == effect) voice = {};
     effects_[effect] = std::move(samples);

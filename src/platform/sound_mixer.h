@@ -33,7 +33,14 @@ public:
     void SetMusicVolume(int percent);  // 0-100, as a straight gain
 
     // An effect is decoded whole, at the mixer's rate, under a number of the caller's choosing.
-    bool LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes);
+    bool LoadEffect(int effect, const std::vector<std::uint8_t>& oggBytes) {
+        return SetEffect(effect, DecodeEffect(oggBytes, rate_));
+    }
+    // The two halves of that, so the decoding can be done without holding up the sound device:
+    // stereo frames at `rate`, empty for what does not decode; and taking them in (false for none).
+    static std::vector<std::int16_t> DecodeEffect(const std::vector<std::uint8_t>& oggBytes, int rate);
+    bool SetEffect(int effect, std::vector<std::int16_t> samples);
+    int Rate() const { return rate_; }
     // Starts the effect over the music. Asked again before any of it was mixed, it plays once;
     // asked again later, it starts over and the one already sounding fades out in 15 ms, so a
     // restart neither clicks nor piles up.
