@@ -14,12 +14,7 @@ seconds="${4:-10}"
 source "$(dirname "$0")/xvfb_session.sh"
 bench_session "$build" "$width" "$height"
 
-"$work/tinselkin" >/dev/null 2>&1 &
-game=$!
-window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinselkin ' | head -n1)"
-xdotool windowfocus --sync "$window"
-sleep 0.5
-xdotool key space; sleep 0.3; xdotool key space; sleep 2
+bench_start_game
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz="$(getconf CLK_TCK)"

@@ -54,12 +54,8 @@ game="$(median <"$work/game.ms")"
 echo "start-up at ${width}x${height} over $runs runs each: floor median $floor ms, game median $game ms," \
      "ratio $(awk -v g="$game" -v f="$floor" 'BEGIN {printf "%.2f", g / f}')"
 
-"$work/tinselkin" >/dev/null 2>&1 &
-pid=$!
-window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinselkin ' | head -n1)"
-xdotool windowfocus --sync "$window"
-sleep 0.5
-xdotool key space; sleep 0.3; xdotool key space; sleep 1
+bench_start_game
+pid=$game
 # Start: the menu's first item sits 190 pixels below the top of the 640-pixel panel.
 xdotool mousemove --window "$window" $((width / 2)) $(( (height - 640) / 2 + 190 )) click 1
 sleep 1

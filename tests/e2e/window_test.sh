@@ -356,9 +356,10 @@ wait_until() {
 panel_hidden() { ! panel_shown; }
 card_turned() { snap && [ "$(average 170 20 10 80)" -gt $((card_back + 60)) ]; }
 
-# Starts the game in its own virtual display and skips both splashes into the main menu.
+# Starts the game in its own virtual display and skips both splashes into the main menu; the
+# game is a copy, or with `in_place` the one at game_cwd/game_exe (an installed game).
 start_at_main_menu() {
-    copy_game
+    [ "${1:-}" = in_place ] || copy_game
     start_xvfb
     unset SDL_VIDEODRIVER
     export SDL_AUDIODRIVER=dummy
@@ -1157,13 +1158,7 @@ test_installed() {
     game_exe="$(realpath "$kGameSource")"
     tree_listing "$kInstalledTree" >"$work/tree.before"
 
-    start_xvfb
-    unset SDL_VIDEODRIVER
-    export SDL_AUDIODRIVER=dummy
-    start_game_window
-    press space
-    press space
-    wait_until panel_shown || fail "no main menu after skipping the splashes"
+    start_at_main_menu in_place
     echo "the installed game shows its main menu"
     press Escape
     wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Escape on the main menu"
