@@ -1271,8 +1271,9 @@ win_by_memory() {
         face[a]="$(face_of "$a")"
         face[b]="$(face_of "$b")"
         [ -n "${face[a]}" ] && [ -n "${face[b]}" ] || fail "could not read cards $a and $b"
-        # A wrong pair turns back after 80 frames; a pair found fades away sooner.
-        sleep 1.3
+        # A wrong pair turns back after 80 frames (1.33 s at 60 frames a second, longer on a busy
+        # machine); a click before then would be taken for the next move's first card.
+        sleep 1.9
         face_distance "${face[a]}" "${face[b]}"
         if [ "$distance" -lt 300 ]; then gone[a]=1 gone[b]=1; fi
     done
@@ -1280,7 +1281,7 @@ win_by_memory() {
         click_card 0
         click_card 1
         moves=$((moves + 1))
-        sleep 1.5
+        sleep 1.9
         [ -n "${gone[0]:-}" ] && fail "cards 0 and 1 were a pair: no wrong pair to turn"
     done
     local best partner other
