@@ -1272,7 +1272,7 @@ win_by_memory() {
         face[b]="$(face_of "$b")"
         [ -n "${face[a]}" ] && [ -n "${face[b]}" ] || fail "could not read cards $a and $b"
         # A wrong pair turns back after 80 frames (1.33 s at 60 frames a second, longer on a busy
-        # machine); a click before then would be taken for the next move's first card.
+        # machine); a click before then is ignored, and every later pair would shift by one card.
         sleep 1.9
         face_distance "${face[a]}" "${face[b]}"
         if [ "$distance" -lt 300 ]; then gone[a]=1 gone[b]=1; fi
