@@ -14,8 +14,8 @@ bool LoadMusic(GameContext& ctx) {
     return !failed;
 }
 
-bool LoadPictures(GameContext& ctx) {
-    const AssetFailure failed = TryLoadPictures(ctx);
+bool LoadPictures(GameContext& ctx, Pictures pictures) {
+    const AssetFailure failed = TryLoadPictures(ctx, pictures);
     if (failed) FatalAssetError(ctx, *failed);
     return !failed;
 }
@@ -32,14 +32,14 @@ Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& scr
     return reopen;
 }
 
-bool BuildOpenedScreen(GameContext& ctx) {
+bool BuildOpenedScreen(GameContext& ctx, Pictures pictures) {
     ComputeBoardGeometry(ctx.board, ctx.screenWidth, ctx.screenHeight);
     PlaceCards(ctx.board);
     CreateSnowflakes(ctx.snow, ctx.random, ctx.screenWidth);
     // The overlay first: the screen-sized picture it is made from is let go at once, and the
     // peak of memory stays lower while nothing else is loaded yet.
     CreateOverlay(ctx);
-    if (!LoadPictures(ctx)) return false;
+    if (!LoadPictures(ctx, pictures)) return false;
     BuildTextSprites(ctx, TextBuild::Full);
     BuildFocusRing(ctx);
     ctx.rt.SetFilteredSampling(true);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "content/asset_loading.h"
 #include "content/game_screen.h"
 #include "core/game_context.h"
 
@@ -12,8 +13,8 @@ namespace tk {
 
 // Loads the music into sound 0 (without playing it). False after the fatal asset stop.
 bool LoadMusic(GameContext& ctx);
-// Loads every picture for the open screen. False after the fatal asset stop.
-bool LoadPictures(GameContext& ctx);
+// Loads the pictures for the open screen. False after the fatal asset stop.
+bool LoadPictures(GameContext& ctx, Pictures pictures = Pictures::All);
 
 // Start-up: the screen the settings ask for, or else the default one. False after the fatal
 // screen error.
@@ -23,7 +24,7 @@ Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& scr
 
 // The one step after either: the board and the snow laid out for the open screen's size, then its
 // pictures, text sprites and overlay made for it. False after a fatal stop.
-bool BuildOpenedScreen(GameContext& ctx);
+bool BuildOpenedScreen(GameContext& ctx, Pictures pictures = Pictures::All);
 // Caps the frame rate; a window is shown, activated and given the game's cursor.
 void ShowScreen(GameContext& ctx);
 

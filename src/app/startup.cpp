@@ -3,6 +3,7 @@
 #include "app/best_results.h"
 #include "app/directories.h"
 #include "app/frame_loop.h"
+#include "app/frame_render.h"
 #include "app/preferences.h"
 #include "app/screen_build.h"
 #include "app/shutdown.h"
@@ -29,6 +30,16 @@ bool StartSubsystems(GameContext& ctx) {
     return true;
 }
 
+// The studio's splash goes on the screen as soon as the screen is open, and the rest loads
+// behind it. False when the logo cannot be had: the full load then stops at whatever fails first.
+bool ShowStudioSplash(GameContext& ctx, StudioLogoAhead& logo) {
+    if (ctx.loop.state != GameState::StudioSplash || !logo.Place(ctx)) return false;
+    ShowScreen(ctx);
+    DrawFrame(ctx);
+    ctx.rt.Flip();
+    return true;
+}
+
 }  // namespace
 
 bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments) {
@@ -38,8 +49,8 @@ bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments) {
 }
 
 bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
+    StudioLogoAhead studioLogo(ctx.paths.gameDir);
     FillBoard(ctx.board);
-    LoadMenuFonts(ctx);
     SettleDirectoriesAndPreferences(ctx);
     ctx.pending = ctx.current;
     ctx.savePreferences = SavePreferences;
@@ -53,13 +64,16 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     SettleStartupScreen(ctx);
     ShuffleBoard(ctx.board, ctx.random);
     if (!LoadMusic(ctx)) return false;
-    LoadEffects(ctx);
     // Asked to end while starting: an orderly quit before any screen shows, settings kept.
     if (ctx.rt.QuitSignalled()) {
         QuitSequence(ctx);
         return false;
     }
-    if (!OpenScreen(ctx) || !BuildOpenedScreen(ctx)) return false;
+    if (!OpenScreen(ctx)) return false;
+    const bool splashShown = ShowStudioSplash(ctx, studioLogo);
+    LoadMenuFonts(ctx);
+    LoadEffects(ctx);
+    if (!BuildOpenedScreen(ctx, splashShown ? Pictures::AllButStudioLogo : Pictures::All)) return false;
     BeginLoop(ctx);
     return true;
 }

@@ -48,6 +48,8 @@ constexpr Asset kAfterCards[] = {
     {"logo tk.png", kSlotTitleLogo, AssetKind::ScreenSized, kScreenPictureBuffer},
     {"logo qgs.png", kSlotStudioLogo, AssetKind::ScreenSized, kScreenPictureBuffer},
 };
+constexpr const Asset& kStudioLogo = kAfterCards[std::size(kAfterCards) - 1];
+static_assert(kStudioLogo.slot == kSlotStudioLogo);
 
 Image DecodePicture(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits) {
     constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G'};
@@ -67,6 +69,7 @@ struct Load {
     Asset asset;
     char name[16];  // the card faces' names are made here
     bool extracted = false;
+    bool madeAhead = false;  // already a sprite: only its log line is left to write
     std::vector<std::uint8_t> bytes;
     Image picture;
 };
@@ -76,7 +79,7 @@ struct Load {
 void DecodeAll(std::vector<Load>& loads, int screenWidth, int screenHeight) {
     std::vector<Load*> order;
     for (Load& load : loads)
-        if (load.extracted) order.push_back(&load);
+        if (load.extracted && !load.madeAhead) order.push_back(&load);
     std::stable_sort(order.begin(), order.end(),
                      [](const Load* a, const Load* b) { return a->bytes.size() > b->bytes.size(); });
     RunInParallel(order.size(), [&order, screenWidth, screenHeight](std::size_t item) {
@@ -94,6 +97,10 @@ bool PlaceAsset(GameContext& ctx, Load& load) {
     Runtime& rt = ctx.rt;
     const Asset& asset = load.asset;
     if (!load.extracted) return false;
+    if (load.madeAhead) {
+        LogOutcome(ctx.log, Label(asset.name), true);
+        return true;
+    }
     switch (asset.kind) {
         case AssetKind::ScreenSized:
             if (load.picture.Empty()) return false;
@@ -144,7 +151,26 @@ int LoadEffects(GameContext& ctx) {
     return loaded;
 }
 
-AssetFailure TryLoadPictures(GameContext& ctx) {
+StudioLogoAhead::StudioLogoAhead(const std::string& gameDir)
+    : work_([this, archivePath = gameDir + kDataArchive] {
+          PackArchive archive;
+          if (!OpenPackArchive(archivePath, archive)) return;
+          std::vector<std::uint8_t> bytes;
+          const bool extracted = ExtractPackEntry(archive, kStudioLogo.name, kStudioLogo.buffer, bytes);
+          ClosePackArchive(archive);
+          if (extracted) picture_ = DecodePicture(bytes, PictureLimits{});
+      }) {}
+
+bool StudioLogoAhead::Place(GameContext& ctx) {
+    work_.Wait();
+    if (picture_.Empty()) return false;
+    ctx.rt.CreateSprite(kSlotStudioLogo, FitToScreen(std::move(picture_), ctx.screenWidth, ctx.screenHeight),
+                        false);
+    picture_ = Image{};
+    return true;
+}
+
+AssetFailure TryLoadPictures(GameContext& ctx, Pictures pictures) {
     PackArchive archive;
     if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) return "";
     // Every entry's bytes first, in loading order, up to the first that cannot be had.
@@ -161,6 +187,11 @@ AssetFailure TryLoadPictures(GameContext& ctx) {
     }
     for (const Asset& asset : kAfterCards) add(asset);
     for (Load& load : loads) {
+        if (pictures == Pictures::AllButStudioLogo && load.asset.slot == kSlotStudioLogo &&
+            load.asset.kind == AssetKind::ScreenSized) {
+            load.extracted = load.madeAhead = true;
+            continue;
+        }
         load.extracted = ExtractPackEntry(archive, load.asset.name, load.asset.buffer, load.bytes);
         if (!load.extracted) break;
     }

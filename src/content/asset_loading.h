@@ -9,6 +9,7 @@
 
 #include "core/game_context.h"
 #include "platform/image.h"
+#include "platform/parallel.h"
 
 namespace tk {
 
@@ -39,9 +40,28 @@ constexpr std::size_t kEffectBuffer = 1'048'576;
 // Loads every effect the archive holds into its effect slot; how many loaded. Never logs.
 int LoadEffects(GameContext& ctx);
 
+// Which pictures a load makes: all of them, or all but the studio's logo when that was made
+// ahead of the rest (its log line still comes in its place among theirs).
+enum class Pictures { All, AllButStudioLogo };
+
+// The studio's logo, the first picture the game shows, read and decoded on a thread of its own
+// while the game starts, so that its splash can be on the screen before the rest load. Never
+// logs: when the logo cannot be had, the full load names whatever fails first.
+class StudioLogoAhead {
+public:
+    explicit StudioLogoAhead(const std::string& gameDir);
+    // Waits for the logo, fits it to the open screen and makes its sprite; false when it cannot
+    // be had.
+    bool Place(GameContext& ctx);
+
+private:
+    Image picture_;
+    BackgroundWork work_;  // let go first, so the picture outlives the thread that makes it
+};
+
 // Loads every picture into its sprite or numbered picture, for the open screen, stopping at the
 // first that fails.
-AssetFailure TryLoadPictures(GameContext& ctx);
+AssetFailure TryLoadPictures(GameContext& ctx, Pictures pictures = Pictures::All);
 
 // A screen-sized picture for a screen of another size: stretched when the shapes are alike,
 // otherwise scaled to cover the screen one way and centred, with black where it falls short.

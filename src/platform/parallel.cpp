@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tk {
@@ -40,6 +41,28 @@ void RunInParallel(std::size_t count, const std::function<void(std::size_t)>& wo
     }
     shared.Drain();
     for (pthread_t thread : helpers) pthread_join(thread, nullptr);
+}
+
+BackgroundWork::BackgroundWork(std::function<void()> work) : work_(std::move(work)) {
+    if (std::thread::hardware_concurrency() > 1) started_ = pthread_create(&thread_, nullptr, Run, this) == 0;
+}
+
+BackgroundWork::~BackgroundWork() {
+    Wait();
+}
+
+void* BackgroundWork::Run(void* self) {
+    static_cast<BackgroundWork*>(self)->work_();
+    return nullptr;
+}
+
+void BackgroundWork::Wait() {
+    if (done_) return;
+    if (started_)
+        pthread_join(thread_, nullptr);
+    else
+        work_();
+    done_ = true;
 }
 
 }  // namespace tk

@@ -1,6 +1,8 @@
 // Work spread over the machine's processor cores.
 #pragma once
 
+#include <pthread.h>
+
 #include <cstddef>
 #include <functional>
 
@@ -11,5 +13,24 @@ namespace tk {
 // their items in order of number, so put the longest first. Where no thread can be started
 // the calling thread does it all.
 void RunInParallel(std::size_t count, const std::function<void(std::size_t)>& work);
+
+// One piece of work started on a thread of its own while the caller goes on, finished by the
+// time Wait returns (or the object is let go). Where no thread can be started, or on a machine
+// of one core, Wait does the work on the caller's thread.
+class BackgroundWork {
+public:
+    explicit BackgroundWork(std::function<void()> work);
+    ~BackgroundWork();
+    BackgroundWork(const BackgroundWork&) = delete;
+    BackgroundWork& operator=(const BackgroundWork&) = delete;
+    void Wait();
+
+private:
+    static void* Run(void* self);
+    std::function<void()> work_;
+    pthread_t thread_{};
+    bool started_ = false;
+    bool done_ = false;
+};
 
 }  // namespace tk

@@ -100,6 +100,59 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
+// The studio's splash is on the screen before the other pictures load, so a picture missing
+// after it stops the game over the splash; the log names the first that failed, in loading
+// order, and says the logo loaded in its place. Without the logo nothing shows before the stop.
+TEST_F(GameDirTest, TheStudioSplashShowsBeforeTheOtherPicturesLoad) {
+    const struct {
+        const char* missing;  // nothing missing when empty
+        bool starts;
+        int flipsAtStart;
+        const char* failedLine;  // the log's line for the entry that stopped the game
+    } cases[] = {
+        {"", true, 1, nullptr},
+        {"card05.png", false, 1, "Load asset (card05.png):\t\tFAILED"},
+        {"background.jpg", false, 1, "Load asset (background.jpg):\t\tFAILED"},
+        {"logo qgs.png", false, 0, "Load asset (logo qgs.png):\t\tFAILED"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("missing: ") + c.missing);
+        testing::ArchiveEntries entries = testing::GameAssets();
+        std::erase_if(entries, [&c](const auto& entry) { return entry.first == c.missing; });
+        testing::WriteStoredArchive((dir / "TinselkinData.tkn").string(), entries);
+        HeadlessRuntime rt;
+        rt.desktop = {640, 360};
+        GameContext ctx{rt};
+        ctx.paths.gameDir = GameDir();
+        EXPECT_EQ(StartGameIn(ctx, {"/LOG"}), c.starts);
+        EXPECT_EQ(rt.flips, c.flipsAtStart);
+        if (c.flipsAtStart > 0) {
+            // That one frame was the studio's logo over the whole screen.
+            ASSERT_FALSE(rt.draws.empty());
+            EXPECT_EQ(rt.draws.front().slot, kSlotStudioLogo);
+            EXPECT_EQ(rt.draws.front().width, 640);
+        }
+        EXPECT_EQ(rt.messageBoxes.size(), c.starts ? 0u : 1u);
+        if (c.starts) {
+            EXPECT_EQ(rt.SpriteWidth(kSlotStudioLogo), 640);
+            rt.quitSignal = true;
+            EXPECT_FALSE(RunPass(ctx));
+        }
+        const fs::path log = dir / "Log 2017-12-24--18-05-09.log";
+        const std::string logText = ReadText(log);
+        fs::remove(log);
+        if (c.failedLine) {
+            EXPECT_NE(logText.find(std::string(c.failedLine) + "\r\n"), std::string::npos) << logText;
+            continue;
+        }
+        // Every picture's line, each once: the logo's last, where it always came.
+        const std::size_t logoLine = logText.find("Load asset (logo qgs.png):\t\tOK\r\n");
+        ASSERT_NE(logoLine, std::string::npos) << logText;
+        EXPECT_EQ(logText.find("Load asset (logo qgs.png):", logoLine + 1), std::string::npos);
+        EXPECT_LT(logText.find("Load asset (logo tk.png):\t\tOK\r\n"), logoLine);
+    }
+}
+
 // Settings that could never open a screen no longer stop every start: the game opens the default
 // borderless window over the desktop (or a window the display can hold), says why in the log,
 // and the quit saves what worked, so the next start is an ordinary one.

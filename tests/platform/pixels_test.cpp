@@ -121,5 +121,26 @@ TEST(RunInParallelTest, EveryItemExactlyOnce) {
     }
 }
 
+// Work handed to the background is done exactly once, and what it made is there after Wait,
+// or after the work is let go without one; a second Wait does nothing more.
+TEST(BackgroundWorkTest, DoneOnceAndSeenAfterWaitOrRelease) {
+    std::atomic<int> runs{0};
+    std::vector<int> made;
+    {
+        BackgroundWork work([&] {
+            ++runs;
+            made.assign(100000, 7);
+        });
+        work.Wait();
+        EXPECT_EQ(made.size(), 100000u);
+        work.Wait();
+    }
+    EXPECT_EQ(runs.load(), 1);
+    {
+        BackgroundWork work([&] { ++runs; });
+    }
+    EXPECT_EQ(runs.load(), 2);
+}
+
 }  // namespace
 }  // namespace tk
