@@ -80,6 +80,11 @@ bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return outer.w > 0 && outer.h > 0 && inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
+}
+
 }  // namespace
 
 void SdlRuntime::State::DestroySprites() {
@@ -148,6 +153,32 @@ void SdlRuntime::State::Render(const sdl::DrawCommand& command, Framebuffer& tar
     Blit(target, Prepare(*sprite, command.dst.w, command.dst.h, command.blend ? command.opacity : 256), x, y);
 }
 
+SDL_Rect SdlRuntime::State::Cover(const sdl::DrawCommand& command) {
+    Sprite* sprite = Find(command.slot);
+    if (!sprite || sprite->generation != command.generation) return {};
+    if (!command.blend) return command.dst;
+    if (command.opacity < 255) return {};
+    if (sprite->uniform) return sprite->colour.a == 255 ? command.dst : SDL_Rect{};
+    const SDL_Rect& clip = sprite->clip;
+    PixelRect opaque;
+    if (command.dst.w == clip.w && command.dst.h == clip.h) {
+        // Drawn at its own size, straight from the picture: opaque where its alpha is full.
+        if (sprite->opaqueOf != sprite->generation) {
+            const std::uint32_t* from =
+                PackedPixels(*sprite) + static_cast<std::size_t>(clip.y) * sprite->width + clip.x;
+            sprite->opaque = OpaqueInterior(BlitView{from, clip.w, clip.h, sprite->width, false});
+            sprite->opaqueOf = sprite->generation;
+        }
+        opaque = sprite->opaque;
+    } else {
+        Prepare(*sprite, command.dst.w, command.dst.h, command.opacity);
+        for (const Sprite::Prepared& p : sprite->prepared)
+            if (p.width == command.dst.w && p.height == command.dst.h && p.opacity == command.opacity)
+                opaque = p.opaque;
+    }
+    return {command.dst.x + opaque.x, command.dst.y + opaque.y, opaque.width, opaque.height};
+}
+
 // Draws what was recorded since the last frame drawn. When both it and the frame the screen
 // shows begin by covering the whole screen with something opaque, each pixel is made only by
 // the draws over it, so only where the two lists differ (each draw paired with the one at its
@@ -168,14 +199,29 @@ void SdlRuntime::State::RenderRecorded() {
                        first.dst.y + first.dst.h >= screen.height;
     if (whole && shownWhole && surface == shownSurface && screen.width == shownSize.width &&
         screen.height == shownSize.height) {
+        // Under a draw that is the same in both lists and opaque all over, a change further down
+        // cannot show (snow behind a card or the menu panel): it needs nothing drawn. A change
+        // above it is a damage of its own.
+        std::vector<std::pair<std::size_t, SDL_Rect>> covers;
+        for (std::size_t j = 0; j < std::min(shown.size(), recorded.size()); ++j) {
+            if (!(shown[j] == recorded[j])) continue;
+            const SDL_Rect cover = Cover(recorded[j]);
+            if (cover.w > 0 && cover.h > 0) covers.push_back({j, cover});
+        }
+        const auto hidden = [&covers](std::size_t i, const SDL_Rect& rect) {
+            for (const auto& [j, cover] : covers)
+                if (j > i && Contains(cover, rect)) return true;
+            return false;
+        };
         std::vector<SDL_Rect> changed;
         const std::size_t count = std::max(shown.size(), recorded.size());
         for (std::size_t i = 0; i < count; ++i) {
             const sdl::DrawCommand* before = i < shown.size() ? &shown[i] : nullptr;
             const sdl::DrawCommand* now = i < recorded.size() ? &recorded[i] : nullptr;
             if (before && now && *before == *now) continue;
-            if (before) AddDamage(changed, before->dst, screen.width, screen.height);
-            if (now) AddDamage(changed, now->dst, screen.width, screen.height);
+            if (before && !hidden(i, before->dst))
+                AddDamage(changed, before->dst, screen.width, screen.height);
+            if (now && !hidden(i, now->dst)) AddDamage(changed, now->dst, screen.width, screen.height);
         }
         for (const SDL_Rect& rect : changed) {
             Framebuffer part{screen.pixels + static_cast<std::size_t>(rect.y) * screen.pitch +
@@ -230,7 +276,9 @@ const BlitSource& SdlRuntime::State::Prepare(Sprite& sprite, int w, int h, int o
                           : PrepareBlit(Shown(sprite, w, h), layout, std::min(opacity, 255), opacity > 255);
     Sprite::Prepared& slot = sprite.prepared[sprite.nextPrepared];
     sprite.nextPrepared = (sprite.nextPrepared + 1) % static_cast<int>(sprite.prepared.size());
-    slot = {w, h, opacity, std::move(blit)};
+    const PixelRect opaque =
+        OpaqueInterior(BlitView{blit.pixels.data(), blit.width, blit.height, blit.width, blit.replace});
+    slot = {w, h, opacity, std::move(blit), opaque};
     return slot.blit;
 }
 

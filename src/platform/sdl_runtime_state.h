@@ -43,6 +43,10 @@ struct Sprite {
     std::uint64_t generation = 0;
     // The clipped picture scaled once to its display size, so that drawing it never scales.
     Image scaledPixels;
+    // Without a GPU: where the clipped picture, at its own size, is opaque all over, found once
+    // for the generation `opaqueOf`.
+    PixelRect opaque{};
+    std::uint64_t opaqueOf = 0;
 
     // On a GPU: textures of the picture and of the scaled picture.
     SDL_Texture* texture = nullptr;
@@ -55,6 +59,7 @@ struct Sprite {
         int height = 0;
         int opacity = -1;  // 256 for an opaque copy
         BlitSource blit;
+        PixelRect opaque;  // where blit is opaque all over
     };
     std::array<Prepared, 2> prepared;
     int nextPrepared = 0;
@@ -176,6 +181,8 @@ struct SdlRuntime::State {
     void DestroySprites();
     void Draw(int slot, int x, int y, bool blended, int opacity);
     void Render(const sdl::DrawCommand& command, Framebuffer& target, int left, int top);
+    // The part of the screen a recorded draw makes opaque all over; empty where it makes none.
+    SDL_Rect Cover(const sdl::DrawCommand& command);
     void RenderRecorded();
     void Touch(sdl::Sprite& sprite);
     Image Rgba(const sdl::Sprite& sprite) const;

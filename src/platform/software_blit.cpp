@@ -31,8 +31,16 @@ void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int count) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     const __m128i half = _mm_set1_epi16(128);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // Four clear pixels leave the row as it is, and four opaque ones replace it: most of a
+        // card, a panel or a text is one or the other, and the sum below gives the same.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         // Each pixel's alpha, spread over its four 16-bit lanes, then 255 minus it.
         __m128i keepLo = _mm_unpacklo_epi8(s, zero);
@@ -214,6 +222,43 @@ void Blit(Framebuffer& target, const BlitView& source, int x, int y) {
         else
             BlendRow(dst, src, count);
     }
+}
+
+PixelRect OpaqueInterior(const BlitView& view) {
+    const int w = view.width, h = view.height;
+    if (w <= 0 || h <= 0 || !view.pixels) return {};
+    if (view.replace) return {0, 0, w, h};
+    const auto opaque = [&view](int x, int y) {
+        return view.pixels[static_cast<std::size_t>(y) * view.stride + x] >> 24 == 255;
+    };
+    const int cx = w / 2, cy = h / 2;
+    if (!opaque(cx, cy)) return {};
+    const auto rowOpaque = [&opaque](int y, int from, int to) {
+        for (int x = from; x < to; ++x)
+            if (!opaque(x, y)) return false;
+        return true;
+    };
+    const auto columnOpaque = [&opaque](int x, int from, int to) {
+        for (int y = from; y < to; ++y)
+            if (!opaque(x, y)) return false;
+        return true;
+    };
+    int left = cx, right = cx + 1, top = cy, bottom = cy + 1;
+    while (left > 0 && opaque(left - 1, cy)) --left;
+    while (right < w && opaque(right, cy)) ++right;
+    while (top > 0 && rowOpaque(top - 1, left, right)) --top;
+    while (bottom < h && rowOpaque(bottom, left, right)) ++bottom;
+    const PixelRect byRows{left, top, right - left, bottom - top};
+    top = cy, bottom = cy + 1, left = cx, right = cx + 1;
+    while (top > 0 && opaque(cx, top - 1)) --top;
+    while (bottom < h && opaque(cx, bottom)) ++bottom;
+    while (left > 0 && columnOpaque(left - 1, top, bottom)) --left;
+    while (right < w && columnOpaque(right, top, bottom)) ++right;
+    const PixelRect byColumns{left, top, right - left, bottom - top};
+    return static_cast<long long>(byRows.width) * byRows.height >=
+                   static_cast<long long>(byColumns.width) * byColumns.height
+               ? byRows
+               : byColumns;
 }
 
 void BlendFill(Framebuffer& target, int x, int y, int width, int height, std::uint32_t colour, int alpha) {

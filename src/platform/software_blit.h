@@ -50,6 +50,20 @@ BlitSource PreparePackedBlit(const std::uint32_t* packed, int stride, int x, int
 void Blit(Framebuffer& target, const BlitSource& source, int x, int y);
 void Blit(Framebuffer& target, const BlitView& source, int x, int y);
 
+// A rectangle of a picture, in its pixels.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+// A rectangle of the picture that is opaque all over, so that whatever it is drawn over never
+// shows there: the opaque run of the middle row through the middle pixel, grown up and down
+// while every pixel of it stays opaque, or the same from the middle column grown sideways,
+// whichever is larger (for a card with rounded corners, all of it but the corners' rows). All
+// of a copied picture; empty when the middle pixel is not opaque.
+PixelRect OpaqueInterior(const BlitView& view);
+
 // What packing found out about a picture.
 struct PackedTraits {
     bool uniform = true;  // every pixel the same

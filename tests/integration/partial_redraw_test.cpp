@@ -18,7 +18,7 @@ namespace {
 constexpr int kW = 64;
 constexpr int kH = 48;
 
-enum Slot { kBack, kOtherBack, kGlow, kKeyed, kShade, kStrip, kReadBack = 99 };
+enum Slot { kBack, kOtherBack, kGlow, kKeyed, kShade, kStrip, kCard, kReadBack = 99 };
 
 // A picture whose every pixel differs from its neighbours, so a misplaced draw shows.
 Image Pattern(int width, int height, int seed, bool seeThrough) {
@@ -44,6 +44,16 @@ Image Keyed() {
     return image;
 }
 
+// An opaque card whose corners are see-through, as the game's cards and menu panel are.
+Image Card() {
+    Image image = Pattern(30, 24, 70, false);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 30; ++x)
+            if ((x < 3 || x >= 27) && (y < 3 || y >= 21))
+                image.rgba[(static_cast<std::size_t>(y) * 30 + x) * 4 + 3] = 0;
+    return image;
+}
+
 void CreateSprites(SdlRuntime& rt) {
     ASSERT_TRUE(rt.CreateSprite(kBack, Pattern(kW, kH, 1, false), false));
     ASSERT_TRUE(rt.CreateSprite(kOtherBack, Pattern(kW, kH, 90, false), false));
@@ -52,6 +62,7 @@ void CreateSprites(SdlRuntime& rt) {
     ASSERT_TRUE(rt.CreateSprite(kShade, BlankImage(40, 30, 10, 20, 30), true));
     ASSERT_TRUE(rt.CreateSprite(kStrip, Pattern(20, 8, 60, true), true));
     rt.ClipSprite(kStrip, 4, 2, 12, 5);
+    ASSERT_TRUE(rt.CreateSprite(kCard, Card(), true));
 }
 
 struct Draw {
@@ -90,6 +101,10 @@ std::vector<Draw> Plus(std::vector<Draw> draws, Draw draw) {
     return draws;
 }
 
+// A glow under a card (whose opaque part spans 10..40 x 13..31), and the same card scaled up.
+const std::vector<Draw> kUnder = Plus(Plus(kScene, {kGlow, 14, 15, 255}), {kCard, 10, 10, 255});
+const std::vector<Draw> kUnderScaled = Plus(Plus(kScene, {kGlow, 14, 15, 255}), {kCard, 8, 8, 255, 36, 30});
+
 const RedrawCase kCases[] = {
     {"nothing changed", kScene, kScene, Redrawn::Nothing},
     {"a sprite moved a little, over others", kScene, With(kScene, 2, {kKeyed, 23, 10, 255}), Redrawn::Part},
@@ -103,6 +118,19 @@ const RedrawCase kCases[] = {
     {"the shade went", Plus(kScene, {kShade, 12, 9, 128}), kScene, Redrawn::Part},
     {"another picture covers the screen", kScene, With(kScene, 0, {kOtherBack, 0, 0, kCopy}), Redrawn::All},
     {"after a frame that did not cover the screen", Without(kScene, 0), kScene, Redrawn::All},
+    {"a sprite moved under an opaque card", kUnder, With(kUnder, 7, {kGlow, 16, 17, 255}), Redrawn::Nothing},
+    {"a sprite moved under an opaque scaled card", kUnderScaled, With(kUnderScaled, 7, {kGlow, 16, 17, 255}),
+     Redrawn::Nothing},
+    {"a sprite moved out from under the card", kUnder, With(kUnder, 7, {kGlow, 36, 14, 255}), Redrawn::Part},
+    {"a sprite moved into a card's see-through corner", kUnder, With(kUnder, 7, {kGlow, 9, 9, 255}),
+     Redrawn::Part},
+    {"a sprite moved under a card drawn see-through", With(kUnder, 8, {kCard, 10, 10, 200}),
+     With(With(kUnder, 8, {kCard, 10, 10, 200}), 7, {kGlow, 16, 17, 255}), Redrawn::Part},
+    {"the card moved away from a sprite that moved under it", kUnder,
+     With(With(kUnder, 8, {kCard, 30, 20, 255}), 7, {kGlow, 16, 17, 255}), Redrawn::Part},
+    {"a sprite moved under the card and another over it", Plus(kUnder, {kKeyed, 20, 20, 255}),
+     With(With(Plus(kUnder, {kKeyed, 20, 20, 255}), 7, {kGlow, 16, 17, 255}), 9, {kKeyed, 22, 20, 255}),
+     Redrawn::Part},
 };
 
 void DrawFrame(SdlRuntime& rt, const std::vector<Draw>& draws) {
