@@ -115,7 +115,11 @@ public:
             walk_.reset();
             return false;
         }
-        return walk_->ReadData(capacity, out);
+        // A read that failed can leave the library's reader where one stepping over headers
+        // would not stand, reading later entries that a lookup by name cannot: it is dropped.
+        const bool read = walk_->ReadData(capacity, out);
+        if (!read) walk_.reset();
+        return read;
     }
 
 private:

@@ -216,7 +216,8 @@ TEST(ZipReaderTest, OneWalkReadsThousandsOfEntriesInOrder) {
 // has been read: it breaks off, or finds an entry no listing has. The walk still meets exactly the
 // listed entries, and reads each one as a lookup by its name does.
 TEST(ZipReaderTest, DamagedDataDoesNotChangeTheWalk) {
-    for (const char* seed : {"data_breaks_off.zip", "data_finds_more_entries.zip"}) {
+    for (const char* seed : {"data_breaks_off.zip", "data_finds_more_entries.zip",
+                             "damaged_entry_then_one_only_a_reader_of_it_finds.zip"}) {
         std::ifstream in(std::string(TK_FUZZ_CORPUS) + "/language/" + seed, std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                               std::istreambuf_iterator<char>()};
