@@ -150,7 +150,8 @@ void SdlRuntime::State::Render(const sdl::DrawCommand& command, Framebuffer& tar
         Blit(target, BlitView{from, clip.w, clip.h, sprite->width, !command.blend}, x, y);
         return;
     }
-    Blit(target, Prepare(*sprite, command.dst.w, command.dst.h, command.blend ? command.opacity : 256), x, y);
+    Blit(target, Prepare(*sprite, command.dst.w, command.dst.h, command.blend ? command.opacity : 256).blit,
+         x, y);
 }
 
 SDL_Rect SdlRuntime::State::Cover(const sdl::DrawCommand& command) {
@@ -171,10 +172,7 @@ SDL_Rect SdlRuntime::State::Cover(const sdl::DrawCommand& command) {
         }
         opaque = sprite->opaque;
     } else {
-        Prepare(*sprite, command.dst.w, command.dst.h, command.opacity);
-        for (const Sprite::Prepared& p : sprite->prepared)
-            if (p.width == command.dst.w && p.height == command.dst.h && p.opacity == command.opacity)
-                opaque = p.opaque;
+        opaque = Prepare(*sprite, command.dst.w, command.dst.h, command.opacity).opaque;
     }
     return {command.dst.x + opaque.x, command.dst.y + opaque.y, opaque.width, opaque.height};
 }
@@ -266,9 +264,9 @@ bool SdlRuntime::State::ScaledTexture(Sprite& sprite, int w, int h) {
     return sprite.scaled != nullptr;
 }
 
-const BlitSource& SdlRuntime::State::Prepare(Sprite& sprite, int w, int h, int opacity) {
+const Sprite::Prepared& SdlRuntime::State::Prepare(Sprite& sprite, int w, int h, int opacity) {
     for (const Sprite::Prepared& p : sprite.prepared)
-        if (p.width == w && p.height == h && p.opacity == opacity) return p.blit;
+        if (p.width == w && p.height == h && p.opacity == opacity) return p;
     const SDL_Rect& clip = sprite.clip;
     BlitSource blit = sprite.packed && w == clip.w && h == clip.h
                           ? PreparePackedBlit(PackedPixels(sprite), sprite.width, clip.x, clip.y, clip.w,
@@ -279,7 +277,7 @@ const BlitSource& SdlRuntime::State::Prepare(Sprite& sprite, int w, int h, int o
     const PixelRect opaque =
         OpaqueInterior(BlitView{blit.pixels.data(), blit.width, blit.height, blit.width, blit.replace});
     slot = {w, h, opacity, std::move(blit), opaque};
-    return slot.blit;
+    return slot;
 }
 
 bool SdlRuntime::State::WindowFramebuffer(Framebuffer& target) {

@@ -188,7 +188,7 @@ struct SdlRuntime::State {
     Image Rgba(const sdl::Sprite& sprite) const;
     const Image& Shown(sdl::Sprite& sprite, int w, int h);
     bool ScaledTexture(sdl::Sprite& sprite, int w, int h);
-    const BlitSource& Prepare(sdl::Sprite& sprite, int w, int h, int opacity);
+    const sdl::Sprite::Prepared& Prepare(sdl::Sprite& sprite, int w, int h, int opacity);
     bool WindowFramebuffer(Framebuffer& target);
     void FillRect(const SDL_Rect& dst, SDL_Color colour, int alpha);
     void FillRect(Framebuffer& target, const SDL_Rect& dst, SDL_Color colour, int alpha);
