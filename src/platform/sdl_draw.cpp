@@ -195,6 +195,8 @@ void SdlRuntime::State::RenderRecorded() {
     const bool whole = !first.blend && cover && cover->generation == first.generation && first.dst.x <= 0 &&
                        first.dst.y <= 0 && first.dst.x + first.dst.w >= screen.width &&
                        first.dst.y + first.dst.h >= screen.height;
+    if (whole) blackOwed = false;  // the first draw paints every pixel
+    PayOwedBlack();
     if (whole && shownWhole && surface == shownSurface && screen.width == shownSize.width &&
         screen.height == shownSize.height) {
         // Under a draw that is the same in both lists and opaque all over, a change further down
@@ -278,6 +280,13 @@ const Sprite::Prepared& SdlRuntime::State::Prepare(Sprite& sprite, int w, int h,
         OpaqueInterior(BlitView{blit.pixels.data(), blit.width, blit.height, blit.width, blit.replace});
     slot = {w, h, opacity, std::move(blit), opaque};
     return slot;
+}
+
+void SdlRuntime::State::PayOwedBlack() {
+    if (!blackOwed) return;
+    blackOwed = false;
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window))
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
 }
 
 bool SdlRuntime::State::WindowFramebuffer(Framebuffer& target) {
@@ -408,6 +417,7 @@ bool SdlRuntime::CopyScreenToSprite(int slot, int x, int y, int width, int heigh
     if (!s_->renderer || width <= 0 || height <= 0) return false;
     if (x < 0 || y < 0 || x + width > s_->screenW || y + height > s_->screenH) return false;
     s_->RenderRecorded();  // the screen as drawn so far
+    s_->PayOwedBlack();
     Image copy;
     copy.width = width;
     copy.height = height;

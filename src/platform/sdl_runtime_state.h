@@ -111,6 +111,9 @@ struct SdlRuntime::State {
     bool filtered = false;
     // No GPU: sprites are drawn by our own code straight into the window's framebuffer.
     bool direct = false;
+    // A screen opened without a GPU starts black, but its 8 MB are not filled until something
+    // shows or reads them: the first frame usually covers all of it anyway.
+    bool blackOwed = false;
     PixelLayout layout;
     bool drawnSinceFlip = false;
     std::map<int, sdl::Sprite> sprites;
@@ -190,6 +193,7 @@ struct SdlRuntime::State {
     bool ScaledTexture(sdl::Sprite& sprite, int w, int h);
     const sdl::Sprite::Prepared& Prepare(sdl::Sprite& sprite, int w, int h, int opacity);
     bool WindowFramebuffer(Framebuffer& target);
+    void PayOwedBlack();
     void FillRect(const SDL_Rect& dst, SDL_Color colour, int alpha);
     void FillRect(Framebuffer& target, const SDL_Rect& dst, SDL_Color colour, int alpha);
 

@@ -91,6 +91,7 @@ void SdlRuntime::State::HoldFrameRate() {
 void SdlRuntime::State::Present() {
     if (direct) {
         RenderRecorded();
+        PayOwedBlack();  // a repaint before the first frame
         if (damagedAll)
             SDL_RenderPresent(renderer);  // the whole of the window's image
         else if (!damage.empty())
@@ -149,7 +150,8 @@ bool SdlRuntime::State::CreateRenderer() {
     SDL_GetRendererOutputSize(renderer, &screenW, &screenH);
     if (known && !(info.flags & SDL_RENDERER_SOFTWARE)) CreateFrameTexture(info);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    blackOwed = direct;
+    if (!direct) SDL_RenderClear(renderer);
     SDL_RenderFlush(renderer);  // from here on we may write into the framebuffer ourselves
     drawnSinceFlip = false;
     recorded.clear();

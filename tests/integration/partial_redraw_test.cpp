@@ -208,5 +208,47 @@ TEST(SdlPartialRedrawTest, ScreenEqualsTheSameFrameDrawnWhole) {
     }
 }
 
+// A screen opened again on the same window starts black, whatever the window showed before,
+// both where a first frame does not reach and when it is read before any frame.
+TEST(SdlPartialRedrawTest, AReopenedScreenIsBlackWhereNothingWasDrawn) {
+    integration::ScratchDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    SdlRuntime rt;
+    ASSERT_TRUE(rt.InitSubsystem(Subsystem::Sprite));
+    ASSERT_TRUE(rt.OpenWindow(kW, kH, "Tinselkin fresh screen", false));
+    const struct { int x, y, w, h; } glow{5, 5, 12, 9};  // where kGlow lands
+    const std::vector<Draw> kFirstFrames[] = {{}, {{kGlow, glow.x, glow.y, 255}}};
+    for (const std::vector<Draw>& first : kFirstFrames) {
+        SCOPED_TRACE(first.empty() ? "read before any frame" : "a first frame that covers a corner");
+        ASSERT_TRUE(rt.OpenWindowScreen());
+        CreateSprites(rt);
+        DrawFrame(rt, {{kBack, 0, 0, kCopy}});
+        rt.CloseScreen();
+
+        ASSERT_TRUE(rt.OpenWindowScreen());
+        CreateSprites(rt);
+        if (!first.empty()) DrawFrame(rt, first);
+        const Image screen = ReadScreen(rt, dir);
+        rt.CloseScreen();
+        ASSERT_EQ(screen.width, kW);
+        int drawn = 0, notBlack = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const std::uint8_t* p = &screen.rgba[(static_cast<std::size_t>(y) * kW + x) * 4];
+                const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+                const bool inGlow = x >= glow.x && x < glow.x + glow.w && y >= glow.y && y < glow.y + glow.h;
+                if (!first.empty() && inGlow)
+                    drawn += black ? 0 : 1;
+                else
+                    notBlack += black ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(notBlack, 0);
+        if (!first.empty()) {
+            EXPECT_GT(drawn, 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tk
