@@ -1,5 +1,7 @@
 #include "app/screen_build.h"
 
+#include <utility>
+
 #include "app/shutdown.h"
 #include "content/asset_loading.h"
 #include "ui/focus.h"
@@ -8,8 +10,8 @@
 
 namespace tk {
 
-bool LoadMusic(GameContext& ctx) {
-    const AssetFailure failed = TryLoadMusic(ctx);
+bool LoadMusic(GameContext& ctx, std::vector<std::uint8_t> readAhead) {
+    const AssetFailure failed = TryLoadMusic(ctx, std::move(readAhead));
     if (failed) FatalAssetError(ctx, *failed);
     return !failed;
 }

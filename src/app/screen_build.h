@@ -3,7 +3,9 @@
 // the fatal stops are decided here.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/asset_loading.h"
 #include "content/game_screen.h"
@@ -11,8 +13,9 @@
 
 namespace tk {
 
-// Loads the music into sound 0 (without playing it). False after the fatal asset stop.
-bool LoadMusic(GameContext& ctx);
+// Loads the music into sound 0 (without playing it), from its bytes when they were read ahead.
+// False after the fatal asset stop.
+bool LoadMusic(GameContext& ctx, std::vector<std::uint8_t> readAhead = {});
 // Loads the pictures for the open screen. False after the fatal asset stop.
 bool LoadPictures(GameContext& ctx, Pictures pictures = Pictures::All);
 

@@ -49,6 +49,7 @@ bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments) {
 }
 
 bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
+    MusicAhead music(ctx.paths.gameDir);
     StudioLogoAhead studioLogo(ctx.paths.gameDir);
     FillBoard(ctx.board);
     SettleDirectoriesAndPreferences(ctx);
@@ -63,7 +64,7 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     if (!StartSubsystems(ctx)) return false;
     SettleStartupScreen(ctx);
     ShuffleBoard(ctx.board, ctx.random);
-    if (!LoadMusic(ctx)) return false;
+    if (!LoadMusic(ctx, music.Take())) return false;
     // Asked to end while starting: an orderly quit before any screen shows, settings kept.
     if (ctx.rt.QuitSignalled()) {
         QuitSequence(ctx);

@@ -122,17 +122,23 @@ bool PlaceAsset(GameContext& ctx, Load& load) {
     return true;
 }
 
+constexpr const char* kMusicEntry = "music.ogg";
+
+bool ReadMusic(const std::string& gameDir, std::vector<std::uint8_t>& bytes) {
+    PackArchive archive;
+    if (!OpenPackArchive(gameDir + kDataArchive, archive)) return false;
+    const bool read = ExtractPackEntry(archive, kMusicEntry, kMusicBuffer, bytes);
+    ClosePackArchive(archive);
+    return read;
+}
+
 }  // namespace
 
-AssetFailure TryLoadMusic(GameContext& ctx) {
-    const char* name = "music.ogg";
-    PackArchive archive;
-    if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) return name;
-    std::vector<std::uint8_t> bytes;
-    const bool loaded =
-        ExtractPackEntry(archive, name, kMusicBuffer, bytes) && ctx.rt.LoadSound(kMusicSound, bytes);
-    ClosePackArchive(archive);
-    if (!loaded) return name;
+AssetFailure TryLoadMusic(GameContext& ctx, std::vector<std::uint8_t> readAhead) {
+    const char* name = kMusicEntry;
+    std::vector<std::uint8_t> bytes = std::move(readAhead);
+    if (bytes.empty() && !ReadMusic(ctx.paths.gameDir, bytes)) return name;
+    if (!ctx.rt.LoadSound(kMusicSound, bytes)) return name;
     LogOutcome(ctx.log, Label(name), true);
     return std::nullopt;
 }
@@ -149,6 +155,16 @@ int LoadEffects(GameContext& ctx) {
     }
     ClosePackArchive(archive);
     return loaded;
+}
+
+MusicAhead::MusicAhead(const std::string& gameDir)
+    : work_([this, gameDir] {
+          ReadMusic(gameDir, bytes_);  // left empty when it fails
+      }) {}
+
+std::vector<std::uint8_t> MusicAhead::Take() {
+    work_.Wait();
+    return std::move(bytes_);
 }
 
 StudioLogoAhead::StudioLogoAhead(const std::string& gameDir)

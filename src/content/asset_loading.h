@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/game_context.h"
 #include "platform/image.h"
@@ -30,8 +32,9 @@ constexpr int kPictureRightArrow = 53;
 // the pictures), or none when everything loaded. What a failure means is the caller's to decide.
 using AssetFailure = std::optional<std::string>;
 
-// Loads the music into sound 0 (without playing it); a missing archive names the music.
-AssetFailure TryLoadMusic(GameContext& ctx);
+// Loads the music into sound 0 (without playing it); a missing archive names the music. The
+// music's bytes when they were read ahead; otherwise they are read from the archive here.
+AssetFailure TryLoadMusic(GameContext& ctx, std::vector<std::uint8_t> readAhead = {});
 // The effects' archive entries, by Effect number. They came after the other entries, so an
 // archive may lack them: the game then plays without them, and says nothing.
 constexpr const char* kEffectEntries[kEffectCount] = {"card turn.ogg", "pair found.ogg", "pair back.ogg",
@@ -43,6 +46,18 @@ int LoadEffects(GameContext& ctx);
 // Which pictures a load makes: all of them, or all but the studio's logo when that was made
 // ahead of the rest (its log line still comes in its place among theirs).
 enum class Pictures { All, AllButStudioLogo };
+
+// The music's bytes, read on a thread of their own while the display and the sound start.
+class MusicAhead {
+public:
+    explicit MusicAhead(const std::string& gameDir);
+    // Waits for the bytes; empty when they could not be read.
+    std::vector<std::uint8_t> Take();
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    BackgroundWork work_;  // let go first, so the bytes outlive the thread that reads them
+};
 
 // The studio's logo, the first picture the game shows, read and decoded on a thread of its own
 // while the game starts, so that its splash can be on the screen before the rest load. Never

@@ -114,6 +114,7 @@ TEST_F(GameDirTest, TheStudioSplashShowsBeforeTheOtherPicturesLoad) {
         {"card05.png", false, 1, "Load asset (card05.png):\t\tFAILED"},
         {"background.jpg", false, 1, "Load asset (background.jpg):\t\tFAILED"},
         {"logo qgs.png", false, 0, "Load asset (logo qgs.png):\t\tFAILED"},
+        {"music.ogg", false, 0, "Load asset (music.ogg):\t\tFAILED"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("missing: ") + c.missing);

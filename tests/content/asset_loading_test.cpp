@@ -266,6 +266,24 @@ TEST_F(AssetLoadingTest, FatalStopsNameTheEntry) {
     }
 }
 
+// The music read ahead is what loads: it needs the archive no more, and music bytes that do not
+// play, or none, stop the game as a music entry that will not load does.
+TEST_F(AssetLoadingTest, MusicReadAheadIsTheMusicLoaded) {
+    EXPECT_TRUE(MusicAhead(ctx.paths.gameDir).Take().empty()) << "no archive yet";
+    Write();
+    std::vector<std::uint8_t> music = MusicAhead(ctx.paths.gameDir).Take();
+    ASSERT_GE(music.size(), 4u);
+    EXPECT_EQ(std::memcmp(music.data(), "OggS", 4), 0);
+    fs::remove(dir / kDataArchive);
+    EXPECT_TRUE(LoadMusic(ctx, std::move(music)));
+    EXPECT_EQ(LogLines().back(), "Load asset (music.ogg):\t\tOK");
+
+    ASSERT_TRUE(CreateLogFile(ctx.log, (dir / "log.txt").string(), "Tinselkin"));
+    EnableLogging(ctx.log);
+    EXPECT_FALSE(LoadMusic(ctx, {'n', 'o', 't', ' ', 'o', 'g', 'g'}));
+    EXPECT_EQ(LogLines().back(), "Load asset (music.ogg):\t\tFAILED");
+}
+
 TEST_F(AssetLoadingTest, MissingArchiveNamesTheMusicThenNothing) {
     EXPECT_FALSE(LoadMusic(ctx));
     EXPECT_EQ(LogLines().back(), "Load asset (music.ogg):\t\tFAILED");
