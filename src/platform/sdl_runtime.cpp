@@ -53,8 +53,9 @@ bool SdlRuntime::InitSubsystem(Subsystem subsystem) {
             return true;
         }
         case Subsystem::Keyboard:
-            // Game controllers come with the keyboard; the game plays on without them.
-            if (s_->video && !s_->pads) s_->pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+            // Game controllers come with the keyboard, started at the first flip; the game
+            // plays on without them.
+            if (s_->video && !s_->pads) s_->padsWanted = true;
             return s_->video;  // keys arrive as events of the video subsystem
         case Subsystem::Mouse:
             return s_->video;  // and so does the mouse
@@ -86,6 +87,7 @@ void SdlRuntime::Release() {
     CloseScreen();
     CloseWindow();
     s_->FreeCursor();
+    s_->padsWanted = false;
     if (s_->pads) {
         s_->ClosePads();
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

@@ -148,8 +148,10 @@ struct SdlRuntime::State {
     bool pendingPointerMoved = false;
     bool pointerMoved = false;
 
-    // Game controllers, by instance: opened when plugged in, closed when pulled out.
+    // Game controllers, by instance: opened when plugged in, closed when pulled out. Their
+    // subsystem starts after the first frame is shown, as nothing reads them before.
     bool pads = false;
+    bool padsWanted = false;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
     std::vector<PadButton> pendingPadPresses;
     std::vector<PadButton> padPresses;

@@ -300,6 +300,7 @@ void SdlRuntime::Flip() {
         s_->Present();
         s_->drawnSinceFlip = false;
     }
+    if (std::exchange(s_->padsWanted, false)) s_->pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     s_->Pump();
     s_->HoldFrameRate();
 }
