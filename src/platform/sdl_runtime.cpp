@@ -6,13 +6,38 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/message_window.h"
 #include "platform/quit_signals.h"
 #include "platform/sdl_runtime_state.h"
 
 namespace tk {
+
+namespace {
+
+// The game reads keys and never typed text, so the display starts without an input method for
+// the player's language: on X, opening one reads that language's whole compose table, half a
+// megabyte read a character at a time, which took longer than the rest of the display's set-up
+// (and longer still once the start-up's other threads run, as every character is then read
+// under a lock). Only the display's set-up sees the plain locale: the player's own setting is
+// back in the environment as soon as it returns.
+bool InitVideoWithoutInputMethod() {
+    const char* had = std::getenv("LC_ALL");
+    const std::optional<std::string> saved = had ? std::optional<std::string>(had) : std::nullopt;
+    ::setenv("LC_ALL", "C", 1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (saved)
+        ::setenv("LC_ALL", saved->c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    return started;
+}
+
+}  // namespace
 
 SdlRuntime::SdlRuntime() : s_(std::make_unique<State>()) {
     // Our own handlers, from the very start: SDL's would turn the signals into window events,
@@ -34,7 +59,7 @@ bool SdlRuntime::InitSubsystem(Subsystem subsystem) {
             SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
             // The game decides itself what losing focus does to a full screen.
             SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            if (!InitVideoWithoutInputMethod()) {
                 std::fprintf(stderr, "Tinselkin: no display: %s\n", SDL_GetError());
                 return false;
             }

@@ -113,5 +113,27 @@ TEST_F(SdlStartupTest, ScreenshotIntoAMissingDirectoryIsLoggedAndTheGameGoesOn) 
     EXPECT_NE(log.find("\r\nSaving screenshot:\t\tFAILED\r\n"), std::string::npos) << log;
 }
 
+// The display starts without an input method for the player's language (the game never reads
+// typed text), and the player's own locale setting is in the environment again afterwards,
+// whether there was one or not.
+TEST(SdlDisplayStartTest, ThePlayersLocaleSettingIsAsItWasAfterwards) {
+    const char* before = std::getenv("LC_ALL");
+    const std::string kept = before ? before : "";
+    for (const char* setting : {static_cast<const char*>(nullptr), "de_DE.UTF-8"}) {
+        SCOPED_TRACE(setting ? setting : "no LC_ALL");
+        if (setting)
+            ::setenv("LC_ALL", setting, 1);
+        else
+            ::unsetenv("LC_ALL");
+        SdlRuntime rt;
+        ASSERT_TRUE(rt.InitSubsystem(Subsystem::Sprite));
+        const char* after = std::getenv("LC_ALL");
+        EXPECT_EQ(after ? std::string(after) : "(unset)", setting ? std::string(setting) : "(unset)");
+    }
+    if (before)
+        ::setenv("LC_ALL", kept.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+}
 }  // namespace
 }  // namespace tk
