@@ -24,7 +24,8 @@ namespace {
 // megabyte read a character at a time, which took longer than the rest of the display's set-up
 // (and longer still once the start-up's other threads run, as every character is then read
 // under a lock). Only the display's set-up sees the plain locale: the player's own setting is
-// back in the environment as soon as it returns.
+// back in the environment as soon as it returns. (The start-up's other threads read the data
+// file and decode meanwhile, and never the environment.)
 bool InitVideoWithoutInputMethod() {
     const char* had = std::getenv("LC_ALL");
     const std::optional<std::string> saved = had ? std::optional<std::string>(had) : std::nullopt;
