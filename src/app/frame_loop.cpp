@@ -94,6 +94,15 @@ void RunSplashTimers(LoopState& loop) {
     }
 }
 
+// A splash's logo is never drawn again once its splash is over, so its screen-sized picture goes
+// then; after a reopened screen has loaded them again, at the next pass.
+void DropPassedSplashLogos(GameContext& ctx) {
+    const GameState state = ctx.loop.state;
+    if (state == GameState::StudioSplash) return;
+    ctx.rt.FreeSprite(kSlotStudioLogo);
+    if (state != GameState::TitleSplash) ctx.rt.FreeSprite(kSlotTitleLogo);
+}
+
 // Escape and Space both cut a splash short.
 bool SkipSplash(LoopState& loop) {
     if (loop.state == GameState::StudioSplash) {
@@ -254,6 +263,7 @@ bool RunPass(GameContext& ctx) {
         RunSplashTimers(ctx.loop);
         SettleTurnedPair(ctx);
         ReadKeys(ctx);
+        DropPassedSplashLogos(ctx);
         PlayCuedEffects(ctx);
     }
     // The system asking the game to end counts in every screen mode: the settings are kept.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
@@ -90,6 +91,28 @@ TEST_F(FrameLoopTest, SplashesShow101And100FramesThenMainMenu) {
     EXPECT_EQ(shown, kSlotBackground);
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_EQ(ctx.loop.frameCounter, 0);
+}
+
+// A splash's screen-sized logo is let go once its splash is over, whether it ran out or was
+// skipped, and again after a reopened screen has loaded it anew.
+TEST_F(FrameLoopTest, ASplashLogoGoesWhenItsSplashIsOver) {
+    const auto held = [this] {
+        return std::pair{rt.SpriteExists(kSlotStudioLogo), rt.SpriteExists(kSlotTitleLogo)};
+    };
+    ASSERT_EQ(PassShowing(), kSlotStudioLogo);
+    EXPECT_EQ(held(), std::pair(true, true));
+    while (ctx.loop.state == GameState::StudioSplash) ASSERT_TRUE(RunPass(ctx));
+    EXPECT_EQ(held(), std::pair(false, true));
+    ASSERT_EQ(PassShowing(), kSlotTitleLogo);
+    ASSERT_TRUE(PassWithKey(ScanCode::Space));
+    EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
+    EXPECT_EQ(held(), std::pair(false, false));
+    EXPECT_EQ(PassShowing(), kSlotBackground);
+
+    Fill(kSlotTitleLogo, 200, 0, 0);
+    Fill(kSlotStudioLogo, 0, 200, 0);
+    ASSERT_TRUE(RunPass(ctx));
+    EXPECT_EQ(held(), std::pair(false, false));
 }
 
 struct KeyCase {
