@@ -135,11 +135,10 @@ bool ReadMusic(const std::string& gameDir, std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 AssetFailure TryLoadMusic(GameContext& ctx, std::vector<std::uint8_t> readAhead) {
-    const char* name = kMusicEntry;
     std::vector<std::uint8_t> bytes = std::move(readAhead);
-    if (bytes.empty() && !ReadMusic(ctx.paths.gameDir, bytes)) return name;
-    if (!ctx.rt.LoadSound(kMusicSound, bytes)) return name;
-    LogOutcome(ctx.log, Label(name), true);
+    if (bytes.empty() && !ReadMusic(ctx.paths.gameDir, bytes)) return kMusicEntry;
+    if (!ctx.rt.LoadSound(kMusicSound, bytes)) return kMusicEntry;
+    LogOutcome(ctx.log, Label(kMusicEntry), true);
     return std::nullopt;
 }
 

@@ -30,27 +30,19 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
-// The pixels, 8 bits a channel, in RGB or (when the source has any alpha) RGBA order.
-bool ReadPixels(const std::vector<std::uint8_t>& png, std::vector<std::uint8_t>& pixels, png_uint_32& width,
-                png_uint_32& height, bool& alpha) {
+// Whether the PNG's header says its pixels carry alpha; false for what is no PNG.
+bool HasAlpha(const std::vector<std::uint8_t>& png) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return false;
-    alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    width = image.width;
-    height = image.height;
-    return true;
+    const bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    png_image_free(&image);
+    return alpha;
 }
 
-bool WriteUnfiltered(const std::vector<std::uint8_t>& pixels, png_uint_32 width, png_uint_32 height,
-                     bool alpha, std::vector<std::uint8_t>& out, std::string& error) {
+// The RGBA picture as an unfiltered PNG, RGBA or (without alpha) RGB.
+bool WriteUnfiltered(const Image& picture, bool alpha, std::vector<std::uint8_t>& out, std::string& error) {
     Writer writer{&out, {}};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -67,12 +59,14 @@ bool WriteUnfiltered(const std::vector<std::uint8_t>& pixels, png_uint_32 width,
     png_set_write_fn(png, &writer, Append, NoFlush);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
+                 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
-    const std::size_t stride = static_cast<std::size_t>(width) * (alpha ? 4 : 3);
-    for (png_uint_32 row = 0; row < height; ++row)
-        png_write_row(png, const_cast<png_bytep>(pixels.data() + row * stride));
+    if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);  // each row's alpha bytes are left out
+    const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
+    for (int row = 0; row < picture.height; ++row)
+        png_write_row(png, const_cast<png_bytep>(picture.rgba.data() + row * stride));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -83,15 +77,12 @@ bool WriteUnfiltered(const std::vector<std::uint8_t>& pixels, png_uint_32 width,
 bool StorePngForLoading(const std::vector<std::uint8_t>& png, std::vector<std::uint8_t>& out,
                         std::string& error) {
     out.clear();
-    std::vector<std::uint8_t> pixels;
-    png_uint_32 width = 0, height = 0;
-    bool alpha = false;
     const Image shown = DecodePng(png);
-    if (shown.Empty() || !ReadPixels(png, pixels, width, height, alpha)) {
+    if (shown.Empty()) {
         error = "not a PNG picture that can be read";
         return false;
     }
-    if (!WriteUnfiltered(pixels, width, height, alpha, out, error)) {
+    if (!WriteUnfiltered(shown, HasAlpha(png), out, error)) {
         out.clear();
         return false;
     }
