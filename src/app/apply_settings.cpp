@@ -42,7 +42,8 @@ void ApplySettings(GameContext& ctx) {
     }
 
     ctx.loop.state = GameState::MainMenu;
-    if (fromFullScreen) rt.Sleep(kHeldClickSleepMs);
+    // The full screen's held button is one click only with a pause; a key is one press already.
+    if (fromFullScreen && !ctx.actingOnKey) rt.Sleep(kHeldClickSleepMs);
 }
 
 }  // namespace tk

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <span>
 
 #include "platform/files.h"
 #include "platform/key_value_file.h"
@@ -36,18 +38,10 @@ BestResults ParseBestResults(std::string_view fileBytes) {
     // Every line we write ends: a file that does not was cut short, and its last number with it.
     if (fileBytes.empty() || fileBytes.back() != '\n') return {};
     const KeyValueFile file(fileBytes);
-    const std::vector<KeyValueLine>& lines = file.Lines();
-    // Our group, and its keys up to the next group; a file without it is not ours.
-    std::size_t begin = lines.size();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].isGroup && EqualIgnoringAsciiCase(lines[i].name, kGroupName)) {
-            begin = i + 1;
-            break;
-        }
-    }
-    std::size_t end = begin;
-    while (end < lines.size() && !lines[end].isGroup) ++end;
-    const std::span<const KeyValueLine> keys(lines.data() + begin, end - begin);
+    // Our group's keys; a file without it is not ours.
+    const std::optional<std::span<const KeyValueLine>> group = file.Group(kGroupName);
+    if (!group) return {};
+    const std::span<const KeyValueLine> keys = *group;
     const std::int64_t moves = Count(FindKey(keys, "Moves"), kFewestMoves);
     const std::int64_t frames = Count(FindKey(keys, "Frames"), 1);
     if (moves < 0 || frames < 0) return {};

@@ -27,18 +27,15 @@ void ResumeMusicIfPaused(GameContext& ctx) {
 }
 
 // True when the event applied the settings: what is still queued belongs to the old screen.
-bool HandleWindowEvent(GameContext& ctx, WindowEventType type) {
+bool HandleWindowEvent(GameContext& ctx, const WindowEvent& event) {
     LoopState& loop = ctx.loop;
-    switch (type) {
+    switch (event.type) {
         // Shown again as it is, also in the background where no new frame comes to cover it.
         case WindowEventType::RepaintRequest:
             ctx.rt.RepaintLastFrame();
             break;
-        case WindowEventType::LeftClick: {
-            int x = -1, y = -1;
-            ctx.rt.PointerPosition(x, y);
-            return DispatchClick(ctx, x, y);
-        }
+        case WindowEventType::LeftClick:
+            return DispatchClick(ctx, event.x, event.y);
         case WindowEventType::RightClick:
             if (loop.state == GameState::Playing) loop.state = GameState::MainMenu;
             break;
@@ -70,7 +67,7 @@ bool HandleWindowEvent(GameContext& ctx, WindowEventType type) {
 void ReadWindowEvents(GameContext& ctx) {
     for (WindowEvent event = ctx.rt.NextWindowEvent(); event.type != WindowEventType::None;
          event = ctx.rt.NextWindowEvent())
-        if (HandleWindowEvent(ctx, event.type)) break;
+        if (HandleWindowEvent(ctx, event)) break;
 }
 
 void PollFullScreenMouse(GameContext& ctx) {
@@ -249,6 +246,8 @@ bool RunPass(GameContext& ctx) {
         rt.Flip();
         // A move made while the game was away from the player has gone quiet by now.
         ctx.cues = {};
+        // Time in the background is not play: the next pass counts from here.
+        ctx.loop.clockMicros = rt.ClockMicros();
     } else {
         // A full screen gets no activation event, so it resumes what going inactive paused.
         if (!InWindowMode(ctx) && ctx.loop.musicPausedWhileInactive) ResumeMusicIfPaused(ctx);

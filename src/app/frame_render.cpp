@@ -21,10 +21,15 @@ bool IsSplash(GameState state) {
 
 void UpdateFrame(GameContext& ctx) {
     const GameState state = ctx.loop.state;
+    // The game's time runs only while its board is played, by the clock: since the last pass,
+    // which a slow machine makes longer than a frame. A first pass counts as one frame.
+    const std::int64_t now = ctx.rt.ClockMicros();
+    if (state == GameState::Playing)
+        AddPlayTime(ctx.board, ctx.loop.clockMicros >= 0 ? now - ctx.loop.clockMicros
+                                                         : (1'000'000 + kFrameRate - 1) / kFrameRate);
+    ctx.loop.clockMicros = now;
     // What every state after the splashes shows moves on: the snow and the board behind them.
     if (IsSplash(state)) return;
-    // The game's time runs only while its board is played.
-    if (state == GameState::Playing) ++ctx.board.playFrames;
     AdvanceSnowfall(ctx.snow, ctx.random, ctx.screenWidth, ctx.screenHeight);
     AdvancePairFade(ctx.board);
     if (state == GameState::WellDone) AdvanceWellDone(ctx.board);

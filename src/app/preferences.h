@@ -16,8 +16,10 @@ constexpr const char* kPreferencesFileName = "Tinselkin.prefs";
 constexpr std::size_t kMaxPreferencesBytes = 1024 * 1024;
 
 // Reads directory + "Tinselkin.prefs" (the directory ends with "/", or is "" for the current
-// one). False when the file cannot be read, leaving the settings untouched; otherwise every one of
-// the four settings is replaced by the file's value or its default, and the result is true.
+// one). False when the file cannot be read, leaving the settings untouched; otherwise the result
+// is true and each of the four settings takes the file's value, or when the file lacks the key:
+// Language "", Music 1 and ScreenMode "1280x720", while GameScreen keeps the value passed in
+// (start-up passes its default, 2). A number is read from its leading digits, as "abc" reads 0.
 bool ReadSettingsFile(const std::string& directory, Settings& settings);
 
 // Writes the four settings to directory + "Tinselkin.prefs", replacing any file there. The old

@@ -1,5 +1,8 @@
 #include "core/card_board.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace tk {
 
 namespace {
@@ -49,6 +52,7 @@ void DealNewGame(Board& board, LoopState& loop, Random& random) {
     board.fadeAlpha = kOpaque;
     board.moves = 0;
     board.playFrames = 0;
+    board.playTimeRest = 0;
     loop.gameInProgress = true;
     loop.state = GameState::Playing;
 }
@@ -103,6 +107,15 @@ PairOutcome ResolveTurnedPair(Board& board, LoopState& loop) {
         board.fadeAlpha = kOpaque;
     }
     return PairOutcome::None;
+}
+
+void AddPlayTime(Board& board, std::int64_t micros) {
+    constexpr std::int64_t kMicrosPerSecond = 1'000'000;
+    if (micros <= 0) return;
+    const std::int64_t total = board.playTimeRest + micros * kFrameRate;
+    const std::int64_t frames = std::min<std::int64_t>(total / kMicrosPerSecond, INT32_MAX - board.playFrames);
+    board.playFrames += static_cast<std::int32_t>(frames);
+    board.playTimeRest = total - frames * kMicrosPerSecond;
 }
 
 void AdvancePairFade(Board& board) {

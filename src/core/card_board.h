@@ -52,9 +52,12 @@ struct Board {
     std::int32_t fadeAlpha = kOpaque;  // opacity of the pair fading out
     std::int32_t wellDoneAlpha = 0;    // drives the fade-in of the well-done screen
     std::int32_t wellDoneShown = 0;    // the well-done screen's opacity this frame
-    // This game's count: pairs turned, and frames shown while it was played on the board.
+    // This game's count: pairs turned, and the time it was played on the board in sixtieths of a
+    // second (a frame's time at full speed), taken from the clock: a slow frame counts for all it
+    // took. The part of a sixtieth not counted yet waits in playTimeRest (microseconds times 60).
     std::int32_t moves = 0;
     std::int32_t playFrames = 0;
+    std::int64_t playTimeRest = 0;
 
     CardSlot& At(int column, int row) { return cells[column * kRows + row]; }
     const CardSlot& At(int column, int row) const { return cells[column * kRows + row]; }
@@ -79,6 +82,8 @@ bool TurnCardAt(Board& board, int x, int y);
 // after its delay, and wins the game with the last pair. Says which of those happened: Found
 // as the pair starts to fade, Won as the last pair goes.
 PairOutcome ResolveTurnedPair(Board& board, LoopState& loop);
+// Adds this much time of play, in microseconds, to the game's time.
+void AddPlayTime(Board& board, std::int64_t micros);
 // One frame's step of the found pair's fade, before the frame shows the board: each fading card,
 // in drawing order (row by row), is shown at the pair's opacity and takes 4 off it, so a pair
 // loses 8 a frame and its second card is shown 4 fainter than its first.

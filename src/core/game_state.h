@@ -37,6 +37,9 @@ struct LoopState {
     // A fatal stop during play (the screen or an asset lost on a reopen): the run ends at once,
     // without the quit sequence, so nothing is saved.
     bool fatalStop = false;
+    // The steady clock when the last pass updated the frame, or ended in the background: the
+    // time of play counts from there. -1 before the first pass.
+    std::int64_t clockMicros = -1;
 };
 
 }  // namespace tk

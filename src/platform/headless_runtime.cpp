@@ -66,12 +66,10 @@ WindowEvent HeadlessRuntime::NextWindowEvent() {
     const ScriptedEvent next = events_.front();
     events_.pop_front();
     if (next.movesPointer) SetPointer(next.x, next.y);
-    return next.event;
-}
-
-void HeadlessRuntime::PointerPosition(int& x, int& y) {
-    x = pointerX_;
-    y = pointerY_;
+    WindowEvent event = next.event;
+    event.x = pointerX_;
+    event.y = pointerY_;
+    return event;
 }
 
 bool HeadlessRuntime::CreateSprite(int slot, const Image& pixels, bool withAlpha) {

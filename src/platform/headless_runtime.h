@@ -42,6 +42,10 @@ public:
     Size desktop{1920, 1080};
     std::vector<Size> displayModes{{1920, 1080}};
     DateTime clock{2017, 12, 24, 18, 5, 9};
+    // The steady clock: it moves on by flipMicros at every flip, a machine holding 60 frames a
+    // second unless a test makes it slower.
+    std::int64_t clockMicros = 0;
+    std::int64_t flipMicros = 16'667;
 
     void QueueEvent(WindowEventType type) { events_.push_back({{type}, false, 0, 0}); }
     // An event that arrives with the pointer at (x, y), as a click would.
@@ -109,10 +113,12 @@ public:
     bool LoadWindowCursor(const std::string& path) override;
     void ApplyWindowCursor() override;
     WindowEvent NextWindowEvent() override;
-    void PointerPosition(int& x, int& y) override;
     bool ScreenActive() override { return screenActive; }
     bool QuitSignalled() override { return quitSignal; }
-    void Flip() override { ++flips; }
+    void Flip() override {
+        ++flips;
+        clockMicros += flipMicros;
+    }
     void RepaintLastFrame() override { ++repaints; }
     void SetFrameRateCap(int framesPerSecond) override { frameRateCap = framesPerSecond; }
     Size DesktopSize() override { return desktop; }
@@ -156,6 +162,7 @@ public:
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     void Sleep(int milliseconds) override { sleeps.push_back(milliseconds); }
     DateTime Now() override { return clock; }
+    std::int64_t ClockMicros() override { return clockMicros; }
 
     struct SoundState {
         bool loaded = false;

@@ -29,17 +29,20 @@ KeyValueFile::KeyValueFile(std::string_view fileBytes) : text_(DecodeTextFile(fi
     }
 }
 
-std::span<const KeyValueLine> KeyValueFile::GroupOrTop(std::string_view group) const {
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].isGroup && EqualIgnoringAsciiCase(lines_[i].name, group)) {
-            begin = i + 1;
-            break;
-        }
-    }
+std::span<const KeyValueLine> KeyValueFile::KeysFrom(std::size_t begin) const {
     std::size_t end = begin;
     while (end < lines_.size() && !lines_[end].isGroup) ++end;
     return std::span<const KeyValueLine>(lines_).subspan(begin, end - begin);
+}
+
+std::optional<std::span<const KeyValueLine>> KeyValueFile::Group(std::string_view group) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].isGroup && EqualIgnoringAsciiCase(lines_[i].name, group)) return KeysFrom(i + 1);
+    return std::nullopt;
+}
+
+std::span<const KeyValueLine> KeyValueFile::GroupOrTop(std::string_view group) const {
+    return Group(group).value_or(KeysFrom(0));
 }
 
 const KeyValueLine* FindKey(std::span<const KeyValueLine> lines, std::string_view key) {

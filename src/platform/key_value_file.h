@@ -5,6 +5,7 @@
 // own rule, so those stay with the file's reader; this one only finds and cuts the lines.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,8 +38,13 @@ public:
     // The key lines after the first group line named `group` (letter case ignored) up to the next
     // group line; in a file without that group, the key lines from the top to the first group line.
     std::span<const KeyValueLine> GroupOrTop(std::string_view group) const;
+    // The same group's key lines, or nothing in a file without that group.
+    std::optional<std::span<const KeyValueLine>> Group(std::string_view group) const;
 
 private:
+    // The key lines from the line at `begin` up to the next group line.
+    std::span<const KeyValueLine> KeysFrom(std::size_t begin) const;
+
     std::string text_;
     std::vector<KeyValueLine> lines_;
 };

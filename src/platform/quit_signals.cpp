@@ -11,10 +11,12 @@ namespace {
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int kCount = sizeof kQuitSignals / sizeof kQuitSignals[0];
 
-// The game's only state at file scope, because signal handling is process-wide: a handler can
-// reach the rest of the program only through a flag of this type, set here and read by the loop.
+// Three things at file scope, because signal handling belongs to the whole process, not to one
+// runtime. The flag: a handler can reach the rest of the program only through a flag of this
+// type, set by the handler and read by the loop.
 volatile std::sig_atomic_t quitSignal = 0;
-// Catching nests: each runtime that catches releases in turn, and only the last puts back.
+// Catching nests: each runtime that catches releases in turn, and only the last puts back the
+// handlers that were there before the first, kept here.
 int catchers = 0;
 struct sigaction previous[kCount];
 

@@ -28,6 +28,10 @@ enum class WindowEventType {
 
 struct WindowEvent {
     WindowEventType type = WindowEventType::None;
+    // Where the pointer was in the window's client area when it happened (the clicks); -1 outside.
+    // Two clicks read in one pass each keep their own place.
+    int x = -1;
+    int y = -1;
 };
 
 // Keys by their physical position (PC scan codes), so they stay put on every keyboard layout.
@@ -108,8 +112,6 @@ public:
     // the terminal closing): in every screen mode, full screen included, and also when the
     // request came while the game was still starting.
     virtual bool QuitSignalled() = 0;
-    // The pointer in the window's client area; -1 for a coordinate outside it.
-    virtual void PointerPosition(int& x, int& y) = 0;
     virtual bool ScreenActive() = 0;
     // Present the back buffer and hold the frame-rate cap.
     virtual void Flip() = 0;
@@ -188,6 +190,9 @@ public:
     virtual void ShowMessageBox(const std::string& caption, const std::string& text) = 0;
     virtual void Sleep(int milliseconds) = 0;
     virtual DateTime Now() = 0;
+    // A steady clock in microseconds from an arbitrary start, for measuring how long things took:
+    // it never goes back, whatever happens to the date and time.
+    virtual std::int64_t ClockMicros() = 0;
 };
 
 }  // namespace tk

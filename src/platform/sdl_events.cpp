@@ -184,20 +184,14 @@ WindowEvent SdlRuntime::State::Translate(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             pendingPointerMoved = true;
-            pointerX = e.motion.x;
-            pointerY = e.motion.y;
             moveX += e.motion.xrel;
             moveY += e.motion.yrel;
             break;
         case SDL_MOUSEBUTTONUP:
-            pointerX = e.button.x;
-            pointerY = e.button.y;
+            out.x = e.button.x;
+            out.y = e.button.y;
             if (e.button.button == SDL_BUTTON_LEFT) out.type = WindowEventType::LeftClick;
             if (e.button.button == SDL_BUTTON_RIGHT) out.type = WindowEventType::RightClick;
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            pointerX = e.button.x;
-            pointerY = e.button.y;
             break;
         case SDL_QUIT:
             out.type = WindowEventType::CloseRequest;
@@ -223,9 +217,6 @@ WindowEvent SdlRuntime::State::Translate(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     out.type = WindowEventType::WindowDeactivated;
-                    break;
-                case SDL_WINDOWEVENT_LEAVE:
-                    pointerX = pointerY = -1;
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     out.type = WindowEventType::CloseRequest;

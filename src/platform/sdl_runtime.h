@@ -34,7 +34,6 @@ public:
     void ApplyWindowCursor() override;
     WindowEvent NextWindowEvent() override;
     bool QuitSignalled() override;
-    void PointerPosition(int& x, int& y) override;
     bool ScreenActive() override;
     void Flip() override;
     void RepaintLastFrame() override;
@@ -80,6 +79,7 @@ public:
     void ShowMessageBox(const std::string& caption, const std::string& text) override;
     void Sleep(int milliseconds) override;
     DateTime Now() override;
+    std::int64_t ClockMicros() override;
 
     // Without a GPU: how many pixels the last frame shown drew anew (the whole screen, or only
     // where it differed from the frame before). For tests and benchmarks.

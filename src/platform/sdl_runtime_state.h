@@ -138,8 +138,6 @@ struct SdlRuntime::State {
     std::deque<WindowEvent> pending;
     bool minimized = false;
     bool maximized = false;
-    int pointerX = -1;
-    int pointerY = -1;
 
     std::set<ScanCode> pendingReleases;
     std::set<ScanCode> released;

@@ -180,7 +180,6 @@ bool SdlRuntime::OpenWindow(int width, int height, const std::string& title, boo
     }
     s_->fullScreen = false;
     s_->minimized = s_->maximized = false;
-    s_->pointerX = s_->pointerY = -1;
     return true;
 }
 
@@ -279,11 +278,6 @@ WindowEvent SdlRuntime::NextWindowEvent() {
 
 bool SdlRuntime::QuitSignalled() {
     return QuitSignalArrived();
-}
-
-void SdlRuntime::PointerPosition(int& x, int& y) {
-    x = s_->pointerX;
-    y = s_->pointerY;
 }
 
 bool SdlRuntime::ScreenActive() {

@@ -233,6 +233,44 @@ TEST_F(SoundAndResultTest, MovesAndTimeCountOnlyPlayOnTheBoardAndANewDealZeroesT
     EXPECT_EQ(ctx.board.playFrames, 1);
 }
 
+// The time is the clock's, not a count of passes: on a machine too slow for 60 frames a second
+// a game shows and keeps the time it took. Passes in the background still count nothing.
+TEST_F(SoundAndResultTest, TheTimeOfPlayIsTheClocksAlsoWhenFramesComeSlowly) {
+    const struct {
+        std::int64_t flipMicros;  // how long each pass takes
+        int passes;
+        int frames;  // sixtieths of a second counted
+        const char* shown;
+    } cases[] = {
+        {16'667, 60, 60, "0:01"},      // full speed: a second
+        {50'000, 60, 180, "0:03"},     // 20 frames a second: three seconds
+        {100'000, 600, 3600, "1:00"},  // 10 frames a second for a minute, not "0:10"
+        {7'000, 100, 42, "0:00"},      // faster than the cap: 0.7 s
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flipMicros);
+        SetUp();
+        Pass();  // the first pass counts as a frame; the machine slows down after it
+        rt.flipMicros = c.flipMicros;
+        for (int i = 0; i < c.passes; ++i) Pass();
+        rt.screenActive = false;
+        for (int i = 0; i < 20; ++i) Pass();
+        rt.screenActive = true;
+        EXPECT_EQ(ctx.board.playFrames, 1 + c.frames);
+        EXPECT_EQ(FormatPlayTime(ctx.board.playFrames), std::string(c.shown));
+        // Won now, the result and the best carry that time.
+        OnePairLeft();
+        ClickCard(0, 0), ClickCard(0, 3);
+        Pass();
+        int passes = 0;
+        PassesUntilSound(200, passes);
+        ASSERT_EQ(ctx.loop.state, GameState::WellDone);
+        EXPECT_EQ(ctx.result.frames, ctx.board.playFrames);
+        EXPECT_NEAR(ctx.result.frames, 1 + c.frames + (1 + passes) * c.flipMicros * 60 / 1'000'000, 1);
+        EXPECT_EQ(FormatPlayTime(ctx.result.frames), FormatPlayTime(ctx.result.best.frames));
+    }
+}
+
 TEST(RecordWinTest, AWinCountsAgainstTheBestAndChangesItOnlyWhenBeaten) {
     struct Case {
         BestResults before;

@@ -408,6 +408,12 @@ TEST_F(FocusTest, KeysNeverWaitInFullScreen) {
     ASSERT_TRUE(Play("DDEE"));  // Credits and its OK again
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_TRUE(rt.sleeps.empty());
+    // The settings' OK, which applies them, neither.
+    ctx.loop.state = GameState::Settings;
+    EnterSettings(ctx);
+    ASSERT_TRUE(Play("DDDE"));
+    EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
+    EXPECT_TRUE(rt.sleeps.empty());
     // A click on the same OK does wait.
     ctx.loop.state = GameState::Credits;
     const MenuHitEntry& ok = ctx.hits[kHitCreditsOk];
