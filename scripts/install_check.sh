@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
+# The end-to-end script reads the screen with the build's own tool.
+export TK_SCREEN_GRAB="$(realpath -m "$build/tk_screen_grab")"
 readonly app_id=example.marrowbeck.Tinselkin
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/tinselkin-install.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT

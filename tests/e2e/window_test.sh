@@ -61,6 +61,13 @@
 #
 # The game runs from a copy in a fresh temporary folder, so its screenshots land there and the
 # build tree stays untouched. Every process started here is ended on the way out.
+#
+# Nothing here waits a fixed time for the game: each step waits, with a deadline, for what it
+# should bring about to show on the screen or in the files (a card face up or down, a pair gone,
+# a screen shown, a window gone, a file written), or for the game to have shown new frames (the
+# snow moves in every frame). The few fixed pauses left are where nothing visible can change, and
+# each says so. TK_SCREEN_GRAB names tk_screen_grab (screen_grab.cpp), which reads the display
+# without any input to the game.
 set -uo pipefail
 
 # The virtual screen; the settings case uses a larger one so that a window fits inside it.
@@ -79,6 +86,10 @@ readonly kMenuTop=40
 window=""
 box=""
 card_back=0
+# The game's screen's top-left corner on the display (a window stands elsewhere).
+game_x=0
+game_y=0
+readonly kScreenGrab="${TK_SCREEN_GRAB:-}"
 
 usage() {
     echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|best <path to tinselkin>" >&2
@@ -141,7 +152,7 @@ show_file() {
 
 fail() {
     echo "FAIL: $*" >&2
-    [ -n "${TK_E2E_KEEP:-}" ] && cp "$work/screen.png" "$TK_E2E_KEEP" 2>/dev/null
+    [ -n "${TK_E2E_KEEP:-}" ] && convert "$work/screen.ppm" "$TK_E2E_KEEP" 2>/dev/null
     show_file "game stderr" "$work/game.err"
     show_file "game stdout" "$work/game.out"
     show_file "xdotool output" "$work/xdotool.log"
@@ -222,10 +233,66 @@ start_xvfb() {
     echo "Xvfb is on display $DISPLAY (${kScreenW}x${kScreenH})"
 }
 
-press() {
+# A key pressed and let go once, for a screen without snow (a splash, a message window) where
+# the caller waits for what the key brings about.
+press_once() {
     xdo key --clearmodifiers "$1" >/dev/null || fail "xdotool could not press $1"
-    # Each key in its own frames: two releases between two polls would count as one.
-    sleep 0.3
+}
+
+# A key on a screen with snow: pressed, then the game is let show two new frames, so that it
+# has read the key before anything else comes (the game takes a key let go twice between two
+# of its passes as one).
+press() {
+    press_once "$1"
+    wait_frames 2
+}
+
+# One line of tk_screen_grab --look for each rectangle X Y W H given, on the game's screen.
+look() {
+    [ -x "$kScreenGrab" ] || fail "no tk_screen_grab at '$kScreenGrab' (TK_SCREEN_GRAB)"
+    local args=()
+    while [ $# -ge 4 ]; do
+        args+=($((game_x + $1)) $((game_y + $2)) "$3" "$4")
+        shift 4
+    done
+    "$kScreenGrab" --look "${args[@]}" 2>>"$work/xdotool.log"
+}
+
+# The hash of the screen's left edge, where snow falls beside the board and the menus: it
+# changes with every frame the game shows after the splashes.
+snow_hash() {
+    local out
+    out="$(look 0 0 80 "$game_h")" || return 1
+    echo "${out#* }" | cut -d' ' -f1
+}
+
+# Waits until the game has shown $1 new frames.
+wait_frames() {
+    local seen=0 last now deadline=$((SECONDS + kWaitSeconds))
+    last="$(snow_hash)" || fail "the screen could not be read"
+    while [ "$seen" -lt "$1" ]; do
+        [ $SECONDS -ge $deadline ] && fail "the game showed no new frame within ${kWaitSeconds}s"
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while a frame was awaited"
+        now="$(snow_hash)" || fail "the screen could not be read"
+        [ "$now" != "$last" ] && seen=$((seen + 1)) last="$now"
+    done
+}
+
+# Whether the game's screen shows anything but black: its first frame has been shown.
+frame_shown() {
+    local out
+    out="$(look 0 0 "$game_w" "$game_h")" || return 1
+    [ -n "$(echo "$out" | cut -d' ' -f3- | tr -d ' 0')" ]
+}
+
+# Whether the game has stopped drawing (in the background): the snow stands still over five
+# readings in a row, where a game in the foreground moves it in every frame.
+snow_still() {
+    local first i
+    first="$(snow_hash)" || return 1
+    for i in 1 2 3 4 5; do
+        [ "$(snow_hash)" = "$first" ] || return 1
+    done
 }
 
 # Starts the game, finds its window by the exact title (checking it covers the desktop) and
@@ -285,9 +352,8 @@ test_window() {
 
     # Space skips the studio splash, Space the title splash, Escape on the main menu quits.
     # (Should the splashes have run out on their own meanwhile, the Spaces do nothing.)
-    press space
-    press space
-    press Escape
+    skip_splashes
+    press_once Escape
     wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Space, Space, Escape"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
 
@@ -304,42 +370,35 @@ test_window() {
     echo "PASS: window, screenshot, splashes skipped, quit with exit code 0"
 }
 
-# A point in the window, clicked with the left button as a player would.
+# A point in the window, clicked with the left button as a player would. The game takes each
+# click where it was made, however many come between two of its passes; the caller waits for
+# what the click brings about.
 click() {
     xdo mousemove --window "$window" "$1" "$2" click 1 >/dev/null || fail "xdotool could not click at $1,$2"
-    sleep 0.4
 }
 
-# The screen as the game shows it, through its own screenshot key, into $work/screen.png.
-# (Reading the X screen from outside would grab the pointer and upset the game's clicks.)
+# The game's screen as the display shows it now, into $work/screen.ppm. (The game's own
+# screenshot key would be input to the game; test_window checks that key.)
 snap() {
-    rm -f "$shot_dir/Tinselkin "*.png
-    xdo key s >/dev/null || return 1
-    local deadline=$((SECONDS + kWaitSeconds)) shots
-    while :; do
-        shots=("$shot_dir/Tinselkin "*.png)
-        [ -f "${shots[0]}" ] && identify "${shots[0]}" >/dev/null 2>&1 && break
-        [ $SECONDS -ge $deadline ] && return 1
-        sleep 0.1
-    done
-    mv "${shots[0]}" "$work/screen.png"
+    [ -x "$kScreenGrab" ] || fail "no tk_screen_grab at '$kScreenGrab' (TK_SCREEN_GRAB)"
+    "$kScreenGrab" "$work/screen.ppm" "$game_x" "$game_y" "$game_w" "$game_h" 2>>"$work/xdotool.log"
 }
 
 # The brightest value (0-255) of any colour channel in a rectangle of the last snap.
 brightest() {
-    convert "$work/screen.png" -crop "${3}x${4}+${1}+${2}" +repage -format '%[fx:int(255*maxima)]' info: 2>/dev/null
+    convert "$work/screen.ppm" -crop "${3}x${4}+${1}+${2}" +repage -format '%[fx:int(255*maxima)]' info: 2>/dev/null
 }
 
 # The average brightness (0-255) of a rectangle of the last snap.
 average() {
-    convert "$work/screen.png" -crop "${3}x${4}+${1}+${2}" +repage -colorspace Gray \
+    convert "$work/screen.ppm" -crop "${3}x${4}+${1}+${2}" +repage -colorspace Gray \
         -format '%[fx:int(255*mean)]' info: 2>/dev/null
 }
 
 # Whether the menu panel shows: its flat red at a point below the last menu item.
 panel_shown() {
     snap || return 1
-    [ "$(convert "$work/screen.png" -crop 1x1+$((game_w / 2))+$(( (game_h - 640) / 2 + 600 )) +repage \
+    [ "$(convert "$work/screen.ppm" -crop 1x1+$((game_w / 2))+$(( (game_h - 640) / 2 + 600 )) +repage \
         -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: 2>/dev/null)" = "191 4 0" ]
 }
 
@@ -349,12 +408,39 @@ wait_until() {
     until "$@"; do
         kill -0 "$game_pid" 2>/dev/null || return 1
         [ $SECONDS -ge $deadline ] && return 1
-        sleep 0.2
+        sleep 0.1
     done
 }
 
 panel_hidden() { ! panel_shown; }
 card_turned() { snap && [ "$(average 170 20 10 80)" -gt $((card_back + 60)) ]; }
+
+# Pixels near white (text) in a rectangle X Y W H of the menu panel (from its top-left corner)
+# in the last snap.
+panel_text() {
+    white_pixels "$work/screen.ppm" $(( (game_w - 680) / 2 + $1 )) $(( (game_h - 640) / 2 + $2 )) "$3" "$4"
+}
+# Which screen over the board shows: the main menu (nothing where a prompt's YES or the
+# settings' OK stand), a prompt (YES, no OK), the settings (OK and CANCEL).
+menu_shown() { panel_shown && [ "$(panel_text 30 300 120 45)" -lt 20 ] && [ "$(panel_text 80 525 120 40)" -lt 20 ]; }
+prompt_shown() { panel_shown && [ "$(panel_text 30 300 120 45)" -gt 100 ] && [ "$(panel_text 80 525 120 40)" -lt 20 ]; }
+settings_shown() { panel_shown && [ "$(panel_text 80 525 120 40)" -gt 100 ] && [ "$(panel_text 520 525 120 40)" -gt 100 ]; }
+
+# Presses Space until the main menu shows, each time waiting for the splash to change (they
+# stand still, and time out on their own too).
+skip_splashes() {
+    local deadline=$((SECONDS + kWaitSeconds)) before
+    until menu_shown; do
+        [ $SECONDS -ge $deadline ] && fail "no main menu within ${kWaitSeconds}s of Space on the splashes"
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended on its splashes"
+        before="$(look 0 0 "$game_w" "$game_h")"
+        press_once space
+        until [ "$(look 0 0 "$game_w" "$game_h")" != "$before" ]; do
+            [ $SECONDS -ge $deadline ] && fail "Space on a splash changed nothing within ${kWaitSeconds}s"
+            kill -0 "$game_pid" 2>/dev/null || fail "the game ended on its splashes"
+        done
+    done
+}
 
 # Starts the game in its own virtual display and skips both splashes into the main menu; the
 # game is a copy, or with `in_place` the one at game_cwd/game_exe (an installed game).
@@ -364,9 +450,7 @@ start_at_main_menu() {
     unset SDL_VIDEODRIVER
     export SDL_AUDIODRIVER=dummy
     start_game_window
-    press space
-    press space
-    wait_until panel_shown || fail "no main menu after skipping the splashes"
+    skip_splashes
 }
 
 test_play() {
@@ -400,6 +484,7 @@ test_play() {
     press Escape
     wait_until panel_shown || fail "Escape on the board did not open the menu"
     click 640 $((kMenuTop + 520))  # Quit
+    wait_until prompt_shown || fail "Quit did not ask whether to quit"
     click $(( (1280 - 540) / 2 + 20 + 15 )) $((kMenuTop + 320))  # Yes, just inside its left end
     wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Quit and Yes"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
@@ -425,7 +510,7 @@ focus_to() {
 # The middle of a place in the last snap, inside where the focus ring is drawn, into $work/$3.png.
 keep_middle() {
     local half=$(( $(card_size) / 4 ))
-    convert "$work/screen.png" -crop "$((2 * half))x$((2 * half))+$(( $(place_x "$1") + half ))+$(( $(place_y "$2") + half ))" \
+    convert "$work/screen.ppm" -crop "$((2 * half))x$((2 * half))+$(( $(place_x "$1") + half ))+$(( $(place_y "$2") + half ))" \
         +repage "$work/$3.png" || fail "cannot cut place $1,$2 out of the screenshot"
 }
 same_picture() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
@@ -438,7 +523,7 @@ snap_face_up() { snap && face_up "$@"; }
 # With TK_E2E_SHOTS set, the last snap is kept there under a name and the screen size.
 keep_shot() {
     [ -n "${TK_E2E_SHOTS:-}" ] || return 0
-    mkdir -p "$TK_E2E_SHOTS" && cp "$work/screen.png" "$TK_E2E_SHOTS/$1-${game_w}x${game_h}.png"
+    mkdir -p "$TK_E2E_SHOTS" && cp "$work/screen.ppm" "$TK_E2E_SHOTS/$1-${game_w}x${game_h}.png"
 }
 
 # Turns the cards at places $1 ($2 $3) and $4 ($5 $6) with the arrows and Return; pair_outcome
@@ -468,6 +553,17 @@ turn_pair() {
         fi
     done
     echo "turned places $2,$3 and $5,$6 with the keys: a $pair_outcome pair"
+}
+
+# Whether the card at place $1 $2 has gone (or all but: nothing warm of it is left, which is the
+# last few frames of its fade); then the game is let show enough frames to end the fade, so that
+# the next card turned is not turned while the pair still goes (the game ignores that).
+place_gone() {
+    local half=$(( $(card_size) / 2 )) out
+    out="$(look $(( $(place_x "$1") + half / 4 )) $(( $(place_y "$2") + half / 4 )) $(( 3 * half / 2 )) $(( 3 * half / 2 )))" ||
+        return 1
+    [ "${out%% *}" -eq 0 ] || return 1
+    wait_frames 10
 }
 
 # Two places whose faces were seen to match, as "C R C R"; empty if none.
@@ -519,13 +615,7 @@ test_keys() {
         if [ "$pair_outcome" = right ]; then
             right=1
             # The focus stays on the place the second card left empty.
-            local deadline=$((SECONDS + kWaitSeconds))
-            until snap && keep_middle "$focus_c" "$focus_r" now && ! same_picture now back &&
-                ! same_picture now "face_${focus_c}_${focus_r}" 2>/dev/null; do
-                [ $SECONDS -ge $deadline ] && fail "the right pair did not leave the board"
-                sleep 0.2
-            done
-            sleep 1
+            wait_until place_gone "$focus_c" "$focus_r" || fail "the right pair did not leave the board"
             snap && keep_shot board-empty
             gone_c=$focus_c gone_r=$focus_r
         else
@@ -547,19 +637,20 @@ test_keys() {
 
     # The settings by keys, and back with Escape; then quit: Down to Quit, Return, Return on YES.
     press Escape
-    wait_until panel_shown || fail "Escape did not open the menu again"
+    wait_until menu_shown || fail "Escape did not open the menu again"
     press Down
     press Return
-    sleep 0.5
-    snap && keep_shot settings
+    wait_until settings_shown || fail "Down and Return on the menu did not open the settings"
+    keep_shot settings
     press Down
     snap && keep_shot settings-music
     press Escape
-    wait_until panel_shown || fail "no menu after leaving the settings"
+    wait_until menu_shown || fail "no menu after leaving the settings"
     local i
     for i in 1 2 3 4; do press Down; done
     press Return
-    press Return
+    wait_until prompt_shown || fail "Return on Quit did not ask whether to quit"
+    press_once Return
     wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Quit and YES by keys"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
     echo "PASS: a game played, continued and quit with the keyboard alone"
@@ -605,11 +696,30 @@ window_box() {
     echo "$X $Y $WIDTH $HEIGHT"
 }
 
+# The hash of a rectangle X Y W H of the menu panel, from its top-left corner.
+panel_hash() {
+    local out
+    out="$(look $(( (game_w - 680) / 2 + $1 )) $(( (game_h - 640) / 2 + $2 )) "$3" "$4")" || return 1
+    echo "${out#* }" | cut -d' ' -f1
+}
+
+# Whether the settings' row around Y of the panel shows other than what hashed to $2.
+settings_row_changed() { [ "$(panel_hash 290 $(( $1 - 20 )) 280 40)" != "$2" ]; }
+
+# On the settings screen: clicks an arrow at X Y of the panel and waits until its row shows
+# another value.
+click_settings_arrow() {
+    local before
+    before="$(panel_hash 290 $(( $2 - 20 )) 280 40)"
+    click_menu "$1" "$2"
+    wait_until settings_row_changed "$2" "$before" || fail "the settings' arrow at $1,$2 changed nothing"
+}
+
 # From the main menu: the settings, the game-screen arrow ($1: 269 previous, 569 next), OK.
 switch_game_screen() {
     click_menu 340 350  # Settings
-    wait_until panel_shown || fail "no settings screen"
-    click_menu $(( $1 + 10 )) 320
+    wait_until settings_shown || fail "no settings screen"
+    click_settings_arrow $(( $1 + 10 )) 320
     click_menu 110 560  # OK, at the left end of its text
 }
 
@@ -631,8 +741,10 @@ test_settings() {
     game_w=1280
     game_h=720
     wait_for_window_box "320 180 1280 720" || fail "the window is at/size '$box', not a centred 1280x720 window"
+    game_x=320
+    game_y=180
     xdo windowfocus --sync "$window" >/dev/null
-    wait_until panel_shown || fail "no main menu in the window"
+    wait_until menu_shown || fail "no main menu in the window"
     local level
     snap || fail "no screenshot in the window"
     level="$(brightest 540 270 200 40)"
@@ -644,27 +756,29 @@ test_settings() {
     game_w=1920
     game_h=1080
     wait_for_window_box "0 0 1920 1080" || fail "the borderless window is at/size '$box', not the whole screen"
+    game_x=0
+    game_y=0
     xdo windowfocus --sync "$window" >/dev/null
-    wait_until panel_shown || fail "no main menu in the borderless window"
+    wait_until menu_shown || fail "no main menu in the borderless window"
     echo "window to borderless: $box"
 
     # Another language: the menu's first item is drawn in it.
     snap || fail "no screenshot of the menu"
-    convert "$work/screen.png" -crop 500x80+710+370 +repage "$work/start-before.png"
+    convert "$work/screen.ppm" -crop 500x80+710+370 +repage "$work/start-before.png"
     click_menu 340 350  # Settings
-    wait_until panel_shown || fail "no settings screen"
-    click_menu 279 240  # language, previous
+    wait_until settings_shown || fail "no settings screen"
+    click_settings_arrow 279 240  # language, previous
     click_menu 110 560  # OK
-    wait_until panel_shown || fail "no main menu after the language changed"
+    wait_until menu_shown || fail "no main menu after the language changed"
     snap || fail "no screenshot of the menu"
-    convert "$work/screen.png" -crop 500x80+710+370 +repage "$work/start-after.png"
+    convert "$work/screen.ppm" -crop 500x80+710+370 +repage "$work/start-after.png"
     local difference
     difference="$(compare -metric AE "$work/start-before.png" "$work/start-after.png" null: 2>&1)"
     [ "${difference%% *}" -gt 100 ] 2>/dev/null ||
         fail "the menu's first item looks the same after changing the language ($difference pixels differ)"
     echo "the menu speaks the new language ($difference pixels of its first item changed)"
 
-    press Escape
+    press_once Escape
     wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Escape on the main menu"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
     # The applied settings are what the game saved at quit.
@@ -677,10 +791,8 @@ test_settings() {
 
 # Quits from the main menu once it shows; the game must end with exit code 0.
 quit_from_menu() {
-    press space
-    press space
-    wait_until panel_shown || fail "no main menu"
-    press Escape
+    skip_splashes
+    press_once Escape
     wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Escape on the main menu"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
 }
@@ -712,19 +824,17 @@ test_startup() {
     echo "first run: user folder made, log sections in order, preferences saved there"
 
     # Preferences beside the game win: German texts, and the file is written there again at quit.
-    convert "$work/screen.png" -crop 500x80+390+190 +repage "$work/english.png"
+    convert "$work/screen.ppm" -crop 500x80+390+190 +repage "$work/english.png"
     printf '\xEF\xBB\xBF[Settings]\r\nLanguage=de_DE\r\n' >"$work/game/Tinselkin.prefs"
     rm -f "$save_dir/Tinselkin.prefs"
     shot_dir="$work/game"
     start_game_window
-    press space
-    press space
-    wait_until panel_shown || fail "no main menu with German preferences"
-    convert "$work/screen.png" -crop 500x80+390+190 +repage "$work/german.png"
+    skip_splashes
+    convert "$work/screen.ppm" -crop 500x80+390+190 +repage "$work/german.png"
     local difference
     difference="$(compare -metric AE "$work/english.png" "$work/german.png" null: 2>&1)"
     [ "${difference%% *}" -gt 100 ] 2>/dev/null || fail "the menu looks the same in German ($difference pixels differ)"
-    press Escape
+    press_once Escape
     wait_for_game_exit || fail "the game still runs after Escape"
     grep -q "Language = de_DE" "$work/game/Tinselkin.prefs" || fail "the preferences beside the game were not rewritten"
     grep -q "GameScreen = 2" "$work/game/Tinselkin.prefs" || fail "the rewritten preferences lack GameScreen"
@@ -822,7 +932,7 @@ dismiss_message() {
             ;;
         *)
             xdo windowfocus --sync "$message_window" >/dev/null || fail "could not focus the message window"
-            press "$1"
+            press_once "$1"
             ;;
     esac
     wait_for_game_exit || fail "the message window is still there ${kWaitSeconds}s after $1"
@@ -843,7 +953,8 @@ test_message_window() {
         start_without_archive
         expect_own_message_window
         if [ "$how" = click ]; then
-            # A click on the text is no answer: the window stays.
+            # A click on the text is no answer: the window stays. Nothing shows that the click was
+            # taken and refused, so a short pause gives a wrong answer time to close the window.
             xdo mousemove --window "$message_window" 40 30 click 1 >/dev/null ||
                 fail "xdotool could not click"
             sleep 0.5
@@ -895,7 +1006,7 @@ test_desktop_box() {
     [[ "$class" == *"not found"* ]] || fail "the message is not in the desktop's box ($class)"
     capture_message_window 1
     xdo windowfocus --sync "$message_window" >/dev/null || fail "could not focus the desktop's box"
-    press Return
+    press_once Return
     wait_for_game_exit || fail "the desktop's box is still there ${kWaitSeconds}s after Return"
     [ "$game_status" -eq 0 ] || fail "after the desktop's box the game exited with $game_status, not 0"
     grep -q "Tinselkin::" "$work/game.err" || fail "the message did not go to standard error as well"
@@ -968,7 +1079,8 @@ test_signals() {
     for signal in TERM INT HUP; do
         start_game_with_prefs "Language = en_GB" "GameScreen = 0"
         [ "$(window_box)" = "0 0 $kScreenW $kScreenH" ] || fail "the full screen is at/size '$(window_box)'"
-        sleep 1  # well into the frame loop, which reads no window events in full screen
+        # Into the frame loop, which reads no window events in full screen: its first frame shows.
+        wait_until frame_shown || fail "the full screen showed no frame"
         end_with_signal "$signal"
         prefs_have "GameScreen = 0" || fail "after SIG$signal the saved preferences lost the full screen"
         echo "full screen: SIG$signal ended the game with exit code 0 and the preferences saved"
@@ -998,7 +1110,7 @@ test_fallback() {
         # Borderless, or the clamped window, covers the whole desktop (no window manager adds a frame).
         [ "$(window_box)" = "0 0 $kScreenW $kScreenH" ] ||
             fail "GameScreen = $screen, ScreenMode = $mode: the window is at/size '$(window_box)'"
-        sleep 0.5
+        wait_until frame_shown || fail "GameScreen = $screen, ScreenMode = $mode: no frame shown"
         end_with_signal TERM
         prefs_have "GameScreen = $saved_screen" && prefs_have "ScreenMode = $saved_mode" ||
             fail "GameScreen = $screen, ScreenMode = $mode saved as: $(tr -d '\r' <"$work/game/Tinselkin.prefs" | tr '\n' ' ')"
@@ -1033,14 +1145,30 @@ end_cover() {
     wait "$1" 2>/dev/null
 }
 
-# The game's window area of the whole screen, as the display shows it now.
+# The top-left quarter of the game's window, as the display shows it now.
 grab_game_area() {
-    import -window root -crop "640x360+320+180" +repage "$1" 2>>"$work/xdotool.log" || fail "import could not read the screen"
+    "$kScreenGrab" "$1" 320 180 640 360 2>>"$work/xdotool.log" || fail "the screen could not be read"
+}
+
+# Whether the cover window shows whole over the game.
+cover_shows() {
+    grab_game_area "$work/covered.ppm"
+    [ "$(pixels_of "$work/covered.ppm" 255,0,255)" -eq 60000 ]
+}
+
+# Whether the game's window shows again what it showed before it was covered.
+uncovered() {
+    grab_game_area "$work/after.ppm"
+    [ "$(pixels_of "$work/after.ppm" 255,0,255)" -eq 0 ] &&
+        [ "$(compare -metric AE "$work/before.ppm" "$work/after.ppm" null: 2>&1)" = 0 ]
 }
 
 test_repaint() {
-    need Xvfb xdotool import convert compare
+    need Xvfb xdotool convert compare
     [ -x "$kCoverWindow" ] || fail "no cover-window helper at '$kCoverWindow'"
+    # A 1280 x 720 window in the middle of a larger screen, with room for the other windows.
+    kScreenW=1920 kScreenH=1080
+    game_x=320 game_y=180 game_w=1280 game_h=720
     copy_game
     start_xvfb
     unset SDL_VIDEODRIVER
@@ -1054,31 +1182,29 @@ test_repaint() {
         # LeakSanitizer cannot even name, let alone be told to ignore; the game's own leaks are
         # checked in the software renderer's run.
         [ -n "$renderer" ] && export ASAN_OPTIONS="${asan:+$asan:}detect_leaks=0"
-        start_game_with_prefs "Language = en_GB" "Music = 0" "GameScreen = 1" "ScreenMode = 640x360"
-        [ "$(window_box)" = "320 180 640 360" ] || fail "the game's window is at/size '$(window_box)'"
+        start_game_with_prefs "Language = en_GB" "Music = 0" "GameScreen = 1" "ScreenMode = 1280x720"
+        [ "$(window_box)" = "320 180 1280 720" ] || fail "the game's window is at/size '$(window_box)'"
         xdo windowfocus --sync "$window" >/dev/null || fail "could not focus the game"
-        press space  # on to the product logo
+        # The main menu, where the snow shows every frame the game draws.
+        skip_splashes
         # A small window elsewhere takes the focus: the game is in the background and draws nothing.
         start_cover focus 0 0 100 100 00ff00 focus
-        sleep 1
-        grab_game_area "$work/before.png"
-        [ "$(pixels_of "$work/before.png" 0,0,0)" -lt 200000 ] || fail "the game's window shows nothing to compare"
+        wait_until snow_still || fail "the game went on drawing in the background"
+        grab_game_area "$work/before.ppm"
+        [ "$(pixels_of "$work/before.ppm" 0,0,0)" -lt 200000 ] || fail "the game's window shows nothing to compare"
 
         # Another window passes over the game and goes away again.
         start_cover over 400 250 300 200 ff00ff
-        sleep 0.5
-        grab_game_area "$work/covered.png"
-        [ "$(pixels_of "$work/covered.png" 255,0,255)" -eq 60000 ] || fail "the cover window did not show over the game"
+        wait_until cover_shows || fail "the cover window did not show over the game"
         end_cover "${cover_pids[1]}"
-        sleep 1
-        grab_game_area "$work/after.png"
+        if ! wait_until uncovered; then
+            local left differ
+            left="$(pixels_of "$work/after.ppm" 255,0,255)"
+            differ="$(compare -metric AE "$work/before.ppm" "$work/after.ppm" null: 2>&1)"
+            fail "${renderer:-default} renderer: $left pixels of the cover window are left in the game's window, and $differ pixels differ from the game's picture before"
+        fi
         [ "$(xdo getwindowfocus)" = "$(cut -d' ' -f2 "$work/cover-focus.out")" ] ||
             fail "the game took the focus back: the test did not keep it in the background"
-        local left differ
-        left="$(pixels_of "$work/after.png" 255,0,255)"
-        differ="$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1)"
-        [ "$left" -eq 0 ] || fail "${renderer:-default} renderer: $left pixels of the cover window are left in the game's window"
-        [ "${differ%% *}" = 0 ] || fail "${renderer:-default} renderer: $differ pixels differ from the game's picture before"
         echo "${renderer:-default} renderer: the uncovered window shows the game's last frame again"
 
         end_cover "${cover_pids[0]}"
@@ -1101,8 +1227,8 @@ test_no_sound() {
         # shellcheck disable=SC2086
         export $setting
         start_game_with_prefs "Language = en_GB" "GameScreen = 2"
-        sleep 1
-        kill -0 "$game_pid" 2>/dev/null || fail "$setting: the game ended: $(cat "$work/game.err")"
+        # The sound starts before the screen opens: a game that shows its frames played on.
+        wait_until frame_shown || fail "$setting: the game showed nothing: $(cat "$work/game.err")"
         end_with_signal TERM
         grep -q "Tinselkin::" "$work/game.err" && fail "$setting: the game showed a fatal message"
         local messages
@@ -1176,6 +1302,18 @@ test_installed() {
 
 # The recording's length in bytes now: where in it a move made now is.
 recorded_bytes() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
+# Bytes of recording a second (16-bit stereo at 44100 Hz).
+readonly kRecordedPerSecond=$((44100 * 4))
+
+# Waits until the recording holds $1 seconds more than it did at byte $2.
+wait_recorded() {
+    local deadline=$((SECONDS + kWaitSeconds + ${1%.*}))
+    while [ "$(recorded_bytes)" -lt $(( $2 + ${1/./} * kRecordedPerSecond / 10 )) ]; do
+        [ $SECONDS -ge $deadline ] && fail "the recording did not grow by $1 s within the wait"
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while it was recorded"
+        sleep 0.1
+    done
+}
 
 test_effects_recorded() {
     need Xvfb xdotool identify convert
@@ -1187,19 +1325,15 @@ test_effects_recorded() {
     # The music alone, from its start, on the main menu.
     export SDL_DISKAUDIOFILE="$work/music.raw"
     start_game_window
-    press space
-    press space
-    wait_until panel_shown || fail "no main menu (music only)"
-    sleep 8
-    press Escape
+    skip_splashes
+    wait_recorded 8.0 0
+    press_once Escape
     wait_for_game_exit || fail "the game still runs after Escape (music only)"
 
     # The same start, then Start chosen and a card turned, each noted by where the recording was.
     export SDL_DISKAUDIOFILE="$work/moves.raw"
     start_game_window
-    press space
-    press space
-    wait_until panel_shown || fail "no main menu (with moves)"
+    skip_splashes
     local at_start at_card
     xdo mousemove --window "$window" 640 $((kMenuTop + 190)) >/dev/null
     at_start="$(recorded_bytes)"
@@ -1207,14 +1341,15 @@ test_effects_recorded() {
     at_start="$at_start:$(recorded_bytes)"
     wait_until panel_hidden || fail "Start did not begin a game"
     # The menu choice's sound lasts about 1.4 s: the card is turned once it has died away.
-    sleep 2
+    wait_recorded 2.0 "${at_start#*:}"
     xdo mousemove --window "$window" "$(card_mid_x 0)" "$(card_mid_y 0)" >/dev/null
     at_card="$(recorded_bytes)"
     xdotool click 1 || fail "could not click a card"
     at_card="$at_card:$(recorded_bytes)"
-    sleep 1
+    wait_recorded 1.0 "${at_card#*:}"
     press Escape
-    press Escape
+    wait_until menu_shown || fail "Escape on the board did not open the menu"
+    press_once Escape
     wait_for_game_exit || fail "the game still runs after Escape, Escape (with moves)"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status"
     "$kSoundDiff" "$work/music.raw" "$work/moves.raw" "$at_start" "$at_card" | tee "$work/sound.txt"
@@ -1228,19 +1363,10 @@ test_effects_recorded() {
 card_mid_x() { echo $((165 + 120 * ($1 % 8) + 55)); }
 card_mid_y() { echo $((5 + 120 * ($1 / 8) + 55)); }
 
-# A card clicked as a player would, without the menus' longer pause.
+# A card clicked as a player would.
 click_card() {
     xdo mousemove --window "$window" "$(card_mid_x "$1")" "$(card_mid_y "$1")" click 1 >/dev/null ||
         fail "xdotool could not click card $1"
-    sleep 0.15
-}
-
-# A card's face in the last snap, as 4 x 4 averaged colours: snowflakes passing over it barely
-# move the averages, while two different pictures differ by far more.
-face_of() {
-    local x=$((165 + 120 * ($1 % 8) + 10)) y=$((5 + 120 * ($1 / 8) + 10))
-    convert "$work/screen.png" -crop "90x90+$x+$y" +repage -scale '4x4!' -depth 8 txt:- 2>/dev/null |
-        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | tr '\n' ' '
 }
 
 # The sum of the differences between two faces, into $distance (no subshell: it runs a thousand
@@ -1255,34 +1381,85 @@ face_distance() {
     done
 }
 
+# Reads the cards numbered in the arguments off the screen at one moment: for each card n, its
+# warm pixels into seen_warm[n] and its face, as 4 x 4 averaged colours, into seen_face[n].
+# Snowflakes pass behind the cards; two different pictures differ by far more than a fading one.
+seen_warm=()
+seen_face=()
+read_cards() {
+    local rects=() n out line i=0
+    local -a cards=("$@")
+    for n in "$@"; do
+        rects+=($((165 + 120 * (n % 8) + 10)) $((5 + 120 * (n / 8) + 10)) 90 90)
+    done
+    out="$(look "${rects[@]}")" || fail "the screen could not be read"
+    while read -r line; do
+        n="${cards[i]}"
+        i=$((i + 1))
+        seen_warm[n]="${line%% *}"
+        seen_face[n]="$(cut -d' ' -f3- <<<"$line")"
+    done <<<"$out"
+}
+# Of the cards last read: face down (its back), gone (nothing warm of it left: it has gone, or
+# is in the last frames of its fade), or whole (a face, all of it shown).
+card_down() { face_distance "${seen_face[$1]}" "$back_face"; [ "$distance" -lt 60 ]; }
+card_gone() { [ "${seen_warm[$1]}" -eq 0 ]; }
+card_whole() { ! card_down "$1" && [ "${seen_warm[$1]}" -ge 4000 ]; }
+
+# Clicks card $1 and waits until it shows its face. A click the game does not take fails.
+turn_card() {
+    click_card "$1"
+    local deadline=$((SECONDS + kWaitSeconds))
+    until read_cards "$1" && ! card_down "$1"; do
+        [ $SECONDS -ge $deadline ] && fail "card $1 did not turn when it was clicked (move $((moves + 1)))"
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while card $1 turned"
+    done
+}
+
+# Turns cards $1 and $2 and waits for the game to settle them: pair_found becomes 1 once both
+# have gone (and the fade has ended: the game takes no card while a pair goes), 0 once both are
+# face down again; the faces of a wrong pair are kept in face[]. Counts a move.
+face=()
+play_pair() {
+    local a="$1" b="$2" deadline=$((SECONDS + kWaitSeconds)) whole=""
+    turn_card "$a"
+    click_card "$b"
+    moves=$((moves + 1))
+    pair_found=""
+    while [ -z "$pair_found" ]; do
+        [ $SECONDS -ge $deadline ] && fail "cards $a and $b neither turned back nor went (move $moves)"
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while cards $a and $b settled"
+        read_cards "$a" "$b"
+        if card_whole "$a" && card_whole "$b"; then
+            [ -z "$whole" ] && face[a]="${seen_face[a]}" face[b]="${seen_face[b]}" whole=1
+        elif card_down "$a" && card_down "$b"; then
+            [ -n "$whole" ] || fail "cards $a and $b turned back before both were seen (move $moves)"
+            pair_found=0
+        elif card_gone "$a" && card_gone "$b"; then
+            wait_frames 10
+            pair_found=1
+        fi
+    done
+}
+
 # Plays a whole game as someone with a perfect memory: turns the cards two by two to see them,
 # then turns each pair found. `extra` wrong pairs first (cards 0 and 1 again and again, once
 # they are known to differ) make a game of more moves. Leaves the number of moves in $moves.
 win_by_memory() {
     local extra="$1" k a b
-    local -a face=() gone=()
+    local -a gone=()
+    face=()
     moves=0
+    read_cards 0
+    back_face="${seen_face[0]}"
     for k in $(seq 0 23); do
         a=$((2 * k)) b=$((2 * k + 1))
-        click_card "$a"
-        click_card "$b"
-        moves=$((moves + 1))
-        snap || fail "no screenshot while cards $a and $b were up"
-        face[a]="$(face_of "$a")"
-        face[b]="$(face_of "$b")"
-        [ -n "${face[a]}" ] && [ -n "${face[b]}" ] || fail "could not read cards $a and $b"
-        # A wrong pair turns back after 80 frames (1.33 s at 60 frames a second, longer on a busy
-        # machine); a click before then is ignored, and every later pair would shift by one card.
-        sleep 1.9
-        face_distance "${face[a]}" "${face[b]}"
-        if [ "$distance" -lt 300 ]; then gone[a]=1 gone[b]=1; fi
+        play_pair "$a" "$b"
+        if [ "$pair_found" = 1 ]; then gone[a]=1 gone[b]=1; fi
     done
     for k in $(seq 1 "$extra"); do
-        click_card 0
-        click_card 1
-        moves=$((moves + 1))
-        sleep 1.9
         [ -n "${gone[0]:-}" ] && fail "cards 0 and 1 were a pair: no wrong pair to turn"
+        play_pair 0 1
     done
     local best partner other
     for a in $(seq 0 47); do
@@ -1294,22 +1471,21 @@ win_by_memory() {
             [ "$distance" -lt "$best" ] && best="$distance" partner="$other"
         done
         [ "$partner" -ge 0 ] || fail "no partner left for card $a"
-        click_card "$a"
-        click_card "$partner"
-        moves=$((moves + 1))
+        play_pair "$a" "$partner"
+        [ "$pair_found" = 1 ] || fail "cards $a and $partner, whose faces looked alike, were no pair"
         gone[a]=1 gone[partner]=1
-        sleep 0.7
     done
 }
 
 # The rows of the result under the well-done picture (700 x 300, centred) of a 1280 x 720 screen.
 readonly kResultTop=$(( (720 - 300) / 2 + 300 ))
 
-# Waits for the well-done screen, faded in, and snaps it into $1.
+# Waits for the well-done screen, faded in (over 32 frames from the last pair's going, which
+# win_by_memory has seen), and snaps it into $1.
 snap_well_done() {
-    sleep 1.5
+    wait_frames 34
     snap || fail "no screenshot of the well-done screen"
-    cp "$work/screen.png" "$1"
+    cp "$work/screen.ppm" "$1"
 }
 
 # Pixels near white (the result's text) in a rectangle of a picture.
@@ -1329,29 +1505,28 @@ test_best() {
     wait_until panel_hidden || fail "Start did not begin a game"
     win_by_memory 0
     local first=$moves
-    snap_well_done "$work/won1.png"
+    snap_well_done "$work/won1.ppm"
     local lines
-    lines="$(white_pixels "$work/won1.png" 340 "$kResultTop" 600 90)"
+    lines="$(white_pixels "$work/won1.ppm" 340 "$kResultTop" 600 90)"
     [ "${lines:-0}" -gt 300 ] || fail "no result under the well-done picture (${lines:-0} white pixels)"
     [ "$(best_file_moves)" = "$first" ] || fail "the best file says '$(best_file_moves)' moves, the game took $first"
     echo "first game won in $first moves; the result shows ($lines white pixels) and its best is kept"
 
     click 640 360  # back to the menu
-    wait_until panel_shown || fail "a click on the well-done screen did not open the menu"
+    wait_until menu_shown || fail "a click on the well-done screen did not open the menu"
     click 640 $((kMenuTop + 520))  # Quit
+    wait_until prompt_shown || fail "Quit did not ask whether to quit"
     click $(( (1280 - 540) / 2 + 20 + 15 )) $((kMenuTop + 320))  # Yes
     wait_for_game_exit || fail "the game still runs after Quit and Yes"
 
     start_game_window
-    press space
-    press space
-    wait_until panel_shown || fail "no main menu in the second run"
+    skip_splashes
     click 640 $((kMenuTop + 190))  # Start
     wait_until panel_hidden || fail "Start did not begin the second game"
     win_by_memory 4
     local second=$moves
     [ "$second" -gt "$first" ] || fail "the second game took $second moves, not more than $first"
-    snap_well_done "$work/won2.png"
+    snap_well_done "$work/won2.ppm"
     [ "$(best_file_moves)" = "$first" ] || fail "the best file says '$(best_file_moves)' after a worse game, not $first"
 
     # The moves line: "Moves: 52   Best: 47" centred. Its left half names this game's moves, which
@@ -1359,18 +1534,18 @@ test_best() {
     # the snow behind it is darkened grey.
     local line_y=$((kResultTop + 4)) left right half
     for half in 380 660; do
-        convert "$work/won1.png" -crop "240x36+$half+$line_y" +repage -colorspace Gray -threshold 85% "$work/half1-$half.png"
-        convert "$work/won2.png" -crop "240x36+$half+$line_y" +repage -colorspace Gray -threshold 85% "$work/half2-$half.png"
+        convert "$work/won1.ppm" -crop "240x36+$half+$line_y" +repage -colorspace Gray -threshold 85% "$work/half1-$half.png"
+        convert "$work/won2.ppm" -crop "240x36+$half+$line_y" +repage -colorspace Gray -threshold 85% "$work/half2-$half.png"
     done
     left="$(compare -metric AE "$work/half1-380.png" "$work/half2-380.png" null: 2>&1)"
     right="$(compare -metric AE "$work/half1-660.png" "$work/half2-660.png" null: 2>&1)"
     echo "moves line, this game's half: $left pixels differ; the best's half: $right"
     [ "${left%% *}" -gt 30 ] 2>/dev/null || fail "this game's moves look the same as the first game's ($left pixels differ)"
     [ "${right%% *}" -lt 10 ] 2>/dev/null || fail "the best shown changed after a worse game ($right pixels differ)"
-    [ -n "${TK_E2E_KEEP:-}" ] && cp "$work/won1.png" "$TK_E2E_KEEP-1.png" && cp "$work/won2.png" "$TK_E2E_KEEP-2.png"
+    [ -n "${TK_E2E_KEEP:-}" ] && convert "$work/won1.ppm" "$TK_E2E_KEEP-1.png" && convert "$work/won2.ppm" "$TK_E2E_KEEP-2.png"
     click 640 360
-    wait_until panel_shown || fail "a click on the second well-done screen did not open the menu"
-    press Escape
+    wait_until menu_shown || fail "a click on the second well-done screen did not open the menu"
+    press_once Escape
     wait_for_game_exit || fail "the game still runs after Escape on the menu"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
     echo "PASS: won in $first then $second moves; the first game's best stays, shown and kept"
