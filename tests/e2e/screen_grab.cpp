@@ -14,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +75,8 @@ private:
 };
 
 // A rectangle's warm pixels, hash and 4 x 4 cell means, on one line.
-void Look(const Pixels& screen, const Rect& r) {
+// The rectangle is on the screen; what was read starts at the screen's (origin.x, origin.y).
+void Look(const Pixels& screen, const Rect& origin, const Rect& r) {
     long warm = 0;
     std::uint64_t hash = 1469598103934665603ull;
     double sums[4][4][3] = {};
@@ -82,7 +84,7 @@ void Look(const Pixels& screen, const Rect& r) {
     for (int y = r.y; y < r.y + r.height; ++y) {
         for (int x = r.x; x < r.x + r.width; ++x) {
             unsigned rgb[3];
-            screen.Rgb(x, y, rgb);
+            screen.Rgb(x - origin.x, y - origin.y, rgb);
             if (static_cast<int>(rgb[0]) - static_cast<int>(rgb[2]) > 20) ++warm;
             for (const unsigned channel : rgb) hash = (hash ^ channel) * 1099511628211ull;
             const int cy = (y - r.y) * 4 / r.height, cx = (x - r.x) * 4 / r.width;
@@ -124,8 +126,18 @@ int main(int argc, char** argv) {
     }
     const int number = DefaultScreen(display);
     const Rect whole{0, 0, DisplayWidth(display, number), DisplayHeight(display, number)};
-    // What is read: the picture's rectangle, or all the screen for the looks.
-    const Rect read = !look && !rects.empty() ? rects[0] : whole;
+    // What is read: the picture's rectangle (all the screen without one), or only what the looks
+    // need, the bounding box of their rectangles.
+    Rect read = !look && !rects.empty() ? rects[0] : whole;
+    if (look) {
+        int right = 0, bottom = 0;
+        read.x = read.y = 65535;
+        for (const Rect& r : rects) {
+            read.x = std::min(read.x, r.x), read.y = std::min(read.y, r.y);
+            right = std::max(right, r.x + r.width), bottom = std::max(bottom, r.y + r.height);
+        }
+        read.width = right - read.x, read.height = bottom - read.y;
+    }
     for (const Rect& r : look ? rects : std::vector<Rect>{read}) {
         if (r.x + r.width > whole.width || r.y + r.height > whole.height) {
             std::fprintf(stderr, "tk_screen_grab: %dx%d+%d+%d is not on the %dx%d screen\n", r.width,
@@ -144,7 +156,7 @@ int main(int argc, char** argv) {
     }
     const Pixels screen(display, image);  // closes the display when done
     if (look) {
-        for (const Rect& r : rects) Look(screen, r);
+        for (const Rect& r : rects) Look(screen, read, r);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
