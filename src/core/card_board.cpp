@@ -113,7 +113,8 @@ void AddPlayTime(Board& board, std::int64_t micros) {
     constexpr std::int64_t kMicrosPerSecond = 1'000'000;
     if (micros <= 0) return;
     const std::int64_t total = board.playTimeRest + micros * kFrameRate;
-    const std::int64_t frames = std::min<std::int64_t>(total / kMicrosPerSecond, INT32_MAX - board.playFrames);
+    const std::int64_t frames =
+        std::min<std::int64_t>(total / kMicrosPerSecond, INT32_MAX - board.playFrames);
     board.playFrames += static_cast<std::int32_t>(frames);
     board.playTimeRest = total - frames * kMicrosPerSecond;
 }

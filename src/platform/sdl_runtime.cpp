@@ -148,6 +148,7 @@ std::int64_t SdlRuntime::ClockMicros() {
     // SDL's counter starts with its timers and needs no subsystem.
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 count = SDL_GetPerformanceCounter();
-    return static_cast<std::int64_t>(count / frequency * 1'000'000 + count % frequency * 1'000'000 / frequency);
+    return static_cast<std::int64_t>(count / frequency * 1'000'000 +
+                                     count % frequency * 1'000'000 / frequency);
 }
 }  // namespace tk
