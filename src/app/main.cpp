@@ -6,9 +6,11 @@
 #include "app/command_line.h"
 #include "app/frame_loop.h"
 #include "app/startup.h"
+#include "platform/quit_signals.h"
 #include "platform/sdl_runtime.h"
 
 int main(int argc, char** argv) {
+    tk::IgnoreBrokenPipes();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     // --help and --version answer before anything of SDL is touched: no window, no sound.
     if (const std::string text = tk::InformationText(arguments); !text.empty()) {

@@ -45,6 +45,13 @@ void ReleaseQuitSignals() {
     for (int i = 0; i < kCount; ++i) sigaction(kQuitSignals[i], &previous[i], nullptr);
 }
 
+void IgnoreBrokenPipes() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+}
+
 bool QuitSignalArrived() {
     return quitSignal != 0;
 }

@@ -15,4 +15,9 @@ void ReleaseQuitSignals();
 // Whether one of the signals has arrived since CatchQuitSignals.
 bool QuitSignalArrived();
 
+// A write to a pipe whose reader has gone (the game started as `tinselkin 2>&1 | head`) fails
+// instead of ending the process with SIGPIPE: the game plays on, and a message meant for
+// standard error still shows in its window. For the whole process, from its start.
+void IgnoreBrokenPipes();
+
 }  // namespace tk

@@ -42,6 +42,11 @@
 #                                          leaves no trace once it is gone, with either renderer
 #   window_test.sh no-sound <tinselkin>    a sound driver that is not there or a device that
 #                                          does not open: one message, and the game plays on
+#   window_test.sh closed-pipe <tinselkin> standard output and error into a pipe nobody reads (as
+#                                          `tinselkin 2>&1 | true`): without the data archive the
+#                                          game's own message window shows and Return ends the game
+#                                          with exit code 0; with a sound driver that is not there
+#                                          the game plays on
 #   window_test.sh information <tinselkin> --help and --version with no display at all: the text
 #                                          on standard output, exit code 0, nothing written
 #   window_test.sh installed <tinselkin> <tree>
@@ -92,7 +97,7 @@ game_y=0
 readonly kScreenGrab="${TK_SCREEN_GRAB:-}"
 
 usage() {
-    echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|best <path to tinselkin>" >&2
+    echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|closed-pipe|best <path to tinselkin>" >&2
     echo "       $0 close|message-window <path to tinselkin> <path to tk_close_request>" >&2
     echo "       $0 repaint <path to tinselkin> <path to tk_cover_window>" >&2
     echo "       $0 effects-recorded <path to tinselkin> <path to tk_sound_diff>" >&2
@@ -680,7 +685,8 @@ click_menu() {
 # stands at "X Y WIDTH HEIGHT" = $1, leaving its id in $window and its box in $box.
 wait_for_window_box() {
     box=""
-    for _ in $(seq 50); do
+    local deadline=$((SECONDS + kWaitSeconds))
+    until [ $SECONDS -ge $deadline ]; do
         window="$(xdo search --onlyvisible --limit 1 --name "$kTitlePattern")" && box="$(window_box)"
         [ "$box" = "$1" ] && return 0
         sleep 0.2
@@ -1242,6 +1248,45 @@ test_no_sound() {
     echo "PASS: without a sound device the game plays on, with one message"
 }
 
+# Starts the game with its standard output and error going into the pipe $work/pipe, which its
+# one reader opens and closes again at once: every write of the game's finds nobody reading.
+start_into_closed_pipe() {
+    : >"$work/game.err"
+    (exec 9<"$work/pipe" && exec 9<&-) &
+    (cd "$work/game" && PATH="$(path_without_zenity)" exec ./tinselkin) >"$work/pipe" 2>&1 &
+    game_pid=$!
+}
+
+test_closed_pipe() {
+    need Xvfb xdotool xwininfo xprop
+    copy_game
+    start_xvfb -fp built-ins
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    mkfifo "$work/pipe" || fail "cannot make a pipe"
+    # The message goes to standard error first, then to the game's own window.
+    mv "$work/game/TinselkinData.tkn" "$work/data.tkn"
+    start_into_closed_pipe
+    find_message_window
+    xdo windowfocus --sync "$message_window" >/dev/null || fail "could not focus the message window"
+    press_once Return
+    wait_for_game_exit || fail "the message window is still there ${kWaitSeconds}s after Return"
+    [ "$game_status" -eq 0 ] || fail "the game writing into a closed pipe ended with $game_status, not 0"
+    echo "without its data, into a closed pipe: the message window, then exit code 0"
+
+    # A sound driver that is not there: the game says so into the pipe and plays on.
+    mv "$work/data.tkn" "$work/game/TinselkinData.tkn"
+    export SDL_AUDIODRIVER=nosuchdriver
+    start_into_closed_pipe
+    window="$(xdo search --sync --onlyvisible --limit 1 --name "$kTitlePattern")" ||
+        fail "no window titled '$kTitle' with a closed pipe and no sound"
+    wait_until frame_shown || fail "the game showed nothing with a closed pipe and no sound"
+    kill -TERM "$game_pid"
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after SIGTERM"
+    [ "$game_status" -eq 0 ] || fail "without sound, into a closed pipe, the game ended with $game_status, not 0"
+    echo "PASS: writes into a closed pipe never end the game: its message window, and play without sound"
+}
+
 # --help and --version answer without a display, a sound device or any data, and touch nothing.
 test_information() {
     copy_game
@@ -1567,6 +1612,7 @@ case "$kCase" in
     repaint) test_repaint ;;
     no-sound) test_no_sound ;;
     information) test_information ;;
+    closed-pipe) test_closed_pipe ;;
     installed) test_installed ;;
     best) test_best ;;
     effects-recorded) test_effects_recorded ;;
