@@ -332,7 +332,7 @@ test_window() {
     export SDL_AUDIODRIVER=dummy  # no sound card in a test run; the game would fall back anyway
     start_game_window
 
-    press s
+    press_once s
     local deadline=$((SECONDS + kWaitSeconds)) shots=() size=""
     while :; do
         shopt -s nullglob
@@ -1331,7 +1331,7 @@ test_installed() {
 
     start_at_main_menu in_place
     echo "the installed game shows its main menu"
-    press Escape
+    press_once Escape
     wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Escape on the main menu"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
 
