@@ -68,9 +68,14 @@ bool WriteBestResultsFile(const std::string& directory, const BestResults& best)
     return ReplaceFileContents(directory + kBestResultsFileName, FormatBestResults(best));
 }
 
+void ReadBestResultsAgain(GameContext& ctx) {
+    ctx.best = BetterOf(ctx.best, ReadBestResultsFile(ctx.paths.saveTo));
+}
+
 bool SaveBestResults(GameContext& ctx) {
     const std::string path = ctx.paths.saveTo + kBestResultsFileName;
     RemoveStaleReplacements(path);
+    ReadBestResultsAgain(ctx);
     if (WriteBestResultsFile(ctx.paths.saveTo, ctx.best)) return true;
     LogOutcome(ctx.log, "Saving best results:", false);
     return false;

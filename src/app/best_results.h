@@ -1,5 +1,6 @@
 // The best results file "Tinselkin.best", beside the preferences: the fewest moves and the
-// shortest time of any won game. Read at start-up, replaced whole each time a game beats them.
+// shortest time of any won game. Read at start-up and again at each win (two copies of the game
+// may share it), replaced whole, with the better of each record, each time a game beats them.
 // A file that is damaged, cut short or not ours counts as no best, and the next best replaces it.
 #pragma once
 
@@ -27,7 +28,11 @@ BestResults ReadBestResultsFile(const std::string& directory);
 // when nothing was written.
 bool WriteBestResultsFile(const std::string& directory, const BestResults& best);
 
-// The win's errand: writes ctx.best to SaveTo, logging only a failure.
+// The win's errand: reads the file in SaveTo again and writes it with the better of each record,
+// its own or ctx.best's, which ctx.best then holds too (another copy of the game may have written
+// a better one since). Logs only a failure.
 bool SaveBestResults(GameContext& ctx);
+// Before a win counts: ctx.best takes the better of each record, its own or the file's in SaveTo.
+void ReadBestResultsAgain(GameContext& ctx);
 
 }  // namespace tk

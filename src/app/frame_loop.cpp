@@ -189,6 +189,7 @@ void SettleTurnedPair(GameContext& ctx) {
             break;
         case PairOutcome::Won:
             ctx.cues.Cue(Effect::GameWon);
+            if (ctx.readBestResults) ctx.readBestResults(ctx);
             if (RecordWin(ctx.board, ctx.best, ctx.result) && ctx.saveBestResults) ctx.saveBestResults(ctx);
             BuildResultSprites(ctx);
             break;

@@ -58,6 +58,7 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     // The best results live beside the preferences, wherever those were settled.
     ctx.best = ReadBestResultsFile(ctx.paths.saveTo);
     ctx.saveBestResults = SaveBestResults;
+    ctx.readBestResults = ReadBestResultsAgain;
     WriteStartupLog(ctx, arguments);
     EnumerateGameLanguages(ctx);
     ChooseStartLanguage(ctx);

@@ -68,6 +68,10 @@ struct GameContext {
     std::function<void(GameContext&)> savePreferences;
     // Writes ctx.best to its file when a game beat it; start-up sets it.
     std::function<void(GameContext&)> saveBestResults;
+    // At a win, before it counts: reads the best results' file again into ctx.best, keeping the
+    // better of each record, for another copy of the game may have done better since start-up;
+    // start-up sets it.
+    std::function<void(GameContext&)> readBestResults;
 };
 
 // The current language's text for a key; empty when the language has none.

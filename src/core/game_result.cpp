@@ -1,5 +1,6 @@
 #include "core/game_result.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/card_board.h"
@@ -23,6 +24,12 @@ bool RecordWin(const Board& board, BestResults& best, GameResult& result) {
     }
     result.best = best;
     return changed;
+}
+
+BestResults BetterOf(const BestResults& a, const BestResults& b) {
+    if (!a.Known()) return b;
+    if (!b.Known()) return a;
+    return {std::min(a.moves, b.moves), std::min(a.frames, b.frames)};
 }
 
 std::string FormatPlayTime(std::int32_t frames) {

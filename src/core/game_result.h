@@ -28,6 +28,10 @@ struct GameResult {
 // beat them (or set by it when there were none). True when the best results changed.
 bool RecordWin(const Board& board, BestResults& best, GameResult& result);
 
+// Each record the better of the two (fewer moves, a shorter time); one that is not known gives
+// way to one that is.
+BestResults BetterOf(const BestResults& a, const BestResults& b);
+
 // A time in frames as minutes and seconds, "m:ss" (whole seconds, rounded down).
 std::string FormatPlayTime(std::int32_t frames);
 

@@ -5,9 +5,11 @@
 #include <functional>
 #include <vector>
 
+#include "app/best_results.h"
 #include "app/frame_loop.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
+#include "support/scratch_dir.h"
 #include "ui/text_sprites.h"
 #include "ui/well_done.h"
 
@@ -269,6 +271,54 @@ TEST_F(SoundAndResultTest, TheTimeOfPlayIsTheClocksAlsoWhenFramesComeSlowly) {
         EXPECT_NEAR(ctx.result.frames, 1 + c.frames + (1 + passes) * c.flipMicros * 60 / 1'000'000, 1);
         EXPECT_EQ(FormatPlayTime(ctx.result.frames), FormatPlayTime(ctx.result.best.frames));
     }
+}
+
+// Two copies of the game share the best file: a win reads it again and keeps the better of each
+// record, whichever copy set it, and the result shown is measured against that.
+TEST_F(SoundAndResultTest, AWinKeepsTheBetterRecordsAnotherCopyWroteMeanwhile) {
+    constexpr int kThisGame = -1;  // the won game's own time, whatever the passes to the win made it
+    const struct {
+        const char* what;
+        BestResults atStart;  // what this copy read at start-up
+        BestResults inFile;   // what another copy has written since; not known: no file
+        int moves, frames;    // this game's, just before its last pair
+        BestResults after;    // the file after the win
+        bool beatMoves, beatTime;
+    } cases[] = {
+        {"a better game won meanwhile", {}, {39, 5000}, 48, 6000, {39, 5000}, false, false},
+        {"its moves better, this time", {45, 9000}, {39, 9000}, 41, 4500, {39, kThisGame}, false, true},
+        {"this game better than both", {45, 9000}, {40, 8000}, 29, 3000, {30, kThisGame}, true, true},
+        {"no file: the first best", {}, {}, 30, 3000, {31, kThisGame}, false, false},
+    };
+    const std::filesystem::path dir = testing::FreshTestDir("tk-best-shared");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ctx.paths.saveTo = dir.string() + "/";
+        std::filesystem::remove(dir / kBestResultsFileName);
+        if (c.inFile.Known()) ASSERT_TRUE(WriteBestResultsFile(ctx.paths.saveTo, c.inFile));
+        ctx.best = c.atStart;
+        ctx.readBestResults = ReadBestResultsAgain;
+        ctx.saveBestResults = [](GameContext& g) { SaveBestResults(g); };
+        OnePairLeft();
+        ctx.board.moves = c.moves;
+        ctx.board.playFrames = c.frames;
+        ClickCard(0, 0), ClickCard(0, 3);
+        Pass();
+        int passes = 0;
+        PassesUntilSound(200, passes);
+        ASSERT_EQ(ctx.loop.state, GameState::WellDone);
+        const BestResults expected{c.after.moves,
+                                   c.after.frames == kThisGame ? ctx.result.frames : c.after.frames};
+        const BestResults kept = ReadBestResultsFile(ctx.paths.saveTo);
+        EXPECT_EQ(kept.moves, expected.moves);
+        EXPECT_EQ(kept.frames, expected.frames);
+        EXPECT_EQ(ctx.result.best.moves, expected.moves);
+        EXPECT_EQ(ctx.result.best.frames, expected.frames);
+        EXPECT_EQ(ctx.result.beatMoves, c.beatMoves);
+        EXPECT_EQ(ctx.result.beatTime, c.beatTime);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RecordWinTest, AWinCountsAgainstTheBestAndChangesItOnlyWhenBeaten) {
