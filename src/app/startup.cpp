@@ -55,6 +55,10 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     SettleDirectoriesAndPreferences(ctx);
     ctx.pending = ctx.current;
     ctx.savePreferences = SavePreferences;
+    // A display that goes away ends the game, but not before the settings in force are saved.
+    ctx.rt.SetDisplayLostHandler([&ctx] {
+        if (ctx.savePreferences) ctx.savePreferences(ctx);
+    });
     // The best results live beside the preferences, wherever those were settled.
     ctx.best = ReadBestResultsFile(ctx.paths.saveTo);
     ctx.saveBestResults = SaveBestResults;

@@ -115,6 +115,9 @@ public:
     WindowEvent NextWindowEvent() override;
     bool ScreenActive() override { return screenActive; }
     bool QuitSignalled() override { return quitSignal; }
+    void SetDisplayLostHandler(std::function<void()> save) override { displayLost = std::move(save); }
+    // What the game asked to run should the display be lost.
+    std::function<void()> displayLost;
     void Flip() override {
         ++flips;
         clockMicros += flipMicros;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,9 @@ public:
     // the terminal closing): in every screen mode, full screen included, and also when the
     // request came while the game was still starting.
     virtual bool QuitSignalled() = 0;
+    // What to save when the connection to the display is lost (its server gone): the game cannot
+    // go on, and ends once this has run. Runs on whatever thread lost the connection.
+    virtual void SetDisplayLostHandler(std::function<void()> save) = 0;
     virtual bool ScreenActive() = 0;
     // Present the back buffer and hold the frame-rate cap.
     virtual void Flip() = 0;

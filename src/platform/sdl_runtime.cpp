@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display_watch.h"
 #include "platform/message_window.h"
 #include "platform/quit_signals.h"
 #include "platform/sdl_runtime_state.h"
@@ -50,6 +51,7 @@ SdlRuntime::SdlRuntime() : s_(std::make_unique<State>()) {
 SdlRuntime::~SdlRuntime() {
     Release();
     ReleaseQuitSignals();
+    StopWatchingDisplay();
 }
 
 bool SdlRuntime::InitSubsystem(Subsystem subsystem) {

@@ -34,6 +34,7 @@ public:
     void ApplyWindowCursor() override;
     WindowEvent NextWindowEvent() override;
     bool QuitSignalled() override;
+    void SetDisplayLostHandler(std::function<void()> save) override;
     bool ScreenActive() override;
     void Flip() override;
     void RepaintLastFrame() override;

@@ -197,6 +197,11 @@ struct SdlRuntime::State {
     void FillRect(const SDL_Rect& dst, SDL_Color colour, int alpha);
     void FillRect(Framebuffer& target, const SDL_Rect& dst, SDL_Color colour, int alpha);
 
+    // What to save should the display's connection be lost, and the watch on that connection
+    // (sdl_window.cpp).
+    std::function<void()> displayLost;
+    void WatchDisplay();
+
     // Events, presenting and the renderer (sdl_window.cpp).
     WindowEvent Translate(const SDL_Event& e);
     void Pump();

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/cursor_file.h"
+#include "platform/display_watch.h"
 #include "platform/quit_signals.h"
 #include "platform/sdl_runtime.h"
 #include "platform/sdl_runtime_state.h"
@@ -180,6 +181,7 @@ bool SdlRuntime::OpenWindow(int width, int height, const std::string& title, boo
     }
     s_->fullScreen = false;
     s_->minimized = s_->maximized = false;
+    s_->WatchDisplay();
     return true;
 }
 
@@ -210,6 +212,7 @@ bool SdlRuntime::OpenFullScreen(int width, int height, const std::string& title)
         std::fprintf(stderr, "Tinselkin: cannot open the full screen: %s\n", SDL_GetError());
         return false;
     }
+    s_->WatchDisplay();
     SDL_DisplayMode wanted{SDL_PIXELFORMAT_RGB888, width, height, 0, nullptr};
     SDL_DisplayMode closest;
     if (SDL_GetClosestDisplayMode(0, &wanted, &closest)) SDL_SetWindowDisplayMode(s_->window, &closest);
@@ -297,6 +300,14 @@ void SdlRuntime::Flip() {
     if (std::exchange(s_->padsWanted, false)) s_->pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     s_->Pump();
     s_->HoldFrameRate();
+}
+
+void SdlRuntime::State::WatchDisplay() {
+    if (window) WatchDisplayConnection(window, &displayLost);
+}
+
+void SdlRuntime::SetDisplayLostHandler(std::function<void()> save) {
+    s_->displayLost = std::move(save);
 }
 
 void SdlRuntime::RepaintLastFrame() {

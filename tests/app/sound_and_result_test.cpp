@@ -296,7 +296,9 @@ TEST_F(SoundAndResultTest, AWinKeepsTheBetterRecordsAnotherCopyWroteMeanwhile) {
         SetUp();
         ctx.paths.saveTo = dir.string() + "/";
         std::filesystem::remove(dir / kBestResultsFileName);
-        if (c.inFile.Known()) ASSERT_TRUE(WriteBestResultsFile(ctx.paths.saveTo, c.inFile));
+        if (c.inFile.Known()) {
+            ASSERT_TRUE(WriteBestResultsFile(ctx.paths.saveTo, c.inFile));
+        }
         ctx.best = c.atStart;
         ctx.readBestResults = ReadBestResultsAgain;
         ctx.saveBestResults = [](GameContext& g) { SaveBestResults(g); };

@@ -42,6 +42,8 @@
 #                                          leaves no trace once it is gone, with either renderer
 #   window_test.sh no-sound <tinselkin>    a sound driver that is not there or a device that
 #                                          does not open: one message, and the game plays on
+#   window_test.sh display-lost <tinselkin> the X server killed under the game, its music turned off
+#                                          with M: the game saves its settings and ends
 #   window_test.sh closed-pipe <tinselkin> standard output and error into a pipe nobody reads (as
 #                                          `tinselkin 2>&1 | true`): without the data archive the
 #                                          game's own message window shows and Return ends the game
@@ -97,7 +99,7 @@ game_y=0
 readonly kScreenGrab="${TK_SCREEN_GRAB:-}"
 
 usage() {
-    echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|closed-pipe|best <path to tinselkin>" >&2
+    echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|closed-pipe|display-lost|best <path to tinselkin>" >&2
     echo "       $0 close|message-window <path to tinselkin> <path to tk_close_request>" >&2
     echo "       $0 repaint <path to tinselkin> <path to tk_cover_window>" >&2
     echo "       $0 effects-recorded <path to tinselkin> <path to tk_sound_diff>" >&2
@@ -1287,6 +1289,25 @@ test_closed_pipe() {
     echo "PASS: writes into a closed pipe never end the game: its message window, and play without sound"
 }
 
+test_display_lost() {
+    need Xvfb xdotool
+    copy_game
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    start_game_with_prefs "Language = en_GB" "Music = 1" "GameScreen = 2"
+    skip_splashes
+    press m  # a setting changed since the start: the music off
+    kill -KILL "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after its display went away"
+    [ "$game_status" -eq 1 ] || fail "the game ended with $game_status, not 1, when its display went away"
+    ! grep -q "WrittenBy" "$work/game/Tinselkin.prefs" && prefs_have "Music = 0" ||
+        fail "the settings were not saved when the display went away: $(tr -d '\r' <"$work/game/Tinselkin.prefs" | tr '\n' ' ')"
+    echo "PASS: the display gone, the game saved its settings (Music = 0) and ended with exit code 1"
+}
+
 # --help and --version answer without a display, a sound device or any data, and touch nothing.
 test_information() {
     copy_game
@@ -1613,6 +1634,7 @@ case "$kCase" in
     no-sound) test_no_sound ;;
     information) test_information ;;
     closed-pipe) test_closed_pipe ;;
+    display-lost) test_display_lost ;;
     installed) test_installed ;;
     best) test_best ;;
     effects-recorded) test_effects_recorded ;;
