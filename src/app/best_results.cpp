@@ -75,7 +75,6 @@ void ReadBestResultsAgain(GameContext& ctx) {
 bool SaveBestResults(GameContext& ctx) {
     const std::string path = ctx.paths.saveTo + kBestResultsFileName;
     RemoveStaleReplacements(path);
-    ReadBestResultsAgain(ctx);
     if (WriteBestResultsFile(ctx.paths.saveTo, ctx.best)) return true;
     LogOutcome(ctx.log, "Saving best results:", false);
     return false;

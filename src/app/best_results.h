@@ -28,9 +28,8 @@ BestResults ReadBestResultsFile(const std::string& directory);
 // when nothing was written.
 bool WriteBestResultsFile(const std::string& directory, const BestResults& best);
 
-// The win's errand: reads the file in SaveTo again and writes it with the better of each record,
-// its own or ctx.best's, which ctx.best then holds too (another copy of the game may have written
-// a better one since). Logs only a failure.
+// The win's errand: writes ctx.best to SaveTo, which the win merged with the file's records just
+// before it counted (ReadBestResultsAgain). Logs only a failure.
 bool SaveBestResults(GameContext& ctx);
 // Before a win counts: ctx.best takes the better of each record, its own or the file's in SaveTo.
 void ReadBestResultsAgain(GameContext& ctx);
