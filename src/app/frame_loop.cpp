@@ -310,7 +310,7 @@ bool DispatchClick(GameContext& ctx, int x, int y) {
 }
 
 std::string ScreenshotPath(const std::string& saveTo, const DateTime& when) {
-    return saveTo + "Tinselkin " + FormatDateTime("%dd-%mm-%yyyy %hh-%ii-%ss", when) + ".png";
+    return saveTo + kScreenshotPrefix + FormatDateTime("%dd-%mm-%yyyy %hh-%ii-%ss", when) + ".png";
 }
 
 void TakeScreenshot(GameContext& ctx) {

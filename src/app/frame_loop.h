@@ -18,6 +18,8 @@ void RunLoop(GameContext& ctx);
 // A click for the current state; true when it applied the settings.
 bool DispatchClick(GameContext& ctx, int x, int y);
 void TakeScreenshot(GameContext& ctx);
+// "Tinselkin <date>.png" in the folder the settings are saved to.
+constexpr const char* kScreenshotPrefix = "Tinselkin ";
 std::string ScreenshotPath(const std::string& saveTo, const DateTime& when);
 void ToggleMusic(GameContext& ctx);
 // Starts each effect the pass cued, once, unless the music is off; the cues are cleared.

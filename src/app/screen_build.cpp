@@ -16,8 +16,8 @@ bool LoadMusic(GameContext& ctx, std::vector<std::uint8_t> readAhead) {
     return !failed;
 }
 
-bool LoadPictures(GameContext& ctx, Pictures pictures) {
-    const AssetFailure failed = TryLoadPictures(ctx, pictures);
+bool LoadPictures(GameContext& ctx, Pictures pictures, const DataListing* listing) {
+    const AssetFailure failed = TryLoadPictures(ctx, pictures, listing);
     if (failed) FatalAssetError(ctx, *failed);
     return !failed;
 }
@@ -34,14 +34,14 @@ Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& scr
     return reopen;
 }
 
-bool BuildOpenedScreen(GameContext& ctx, Pictures pictures) {
+bool BuildOpenedScreen(GameContext& ctx, Pictures pictures, const DataListing* listing) {
     ComputeBoardGeometry(ctx.board, ctx.screenWidth, ctx.screenHeight);
     PlaceCards(ctx.board);
     CreateSnowflakes(ctx.snow, ctx.random, ctx.screenWidth);
     // The overlay first: the screen-sized picture it is made from is let go at once, and the
     // peak of memory stays lower while nothing else is loaded yet.
     CreateOverlay(ctx);
-    if (!LoadPictures(ctx, pictures)) return false;
+    if (!LoadPictures(ctx, pictures, listing)) return false;
     BuildTextSprites(ctx, TextBuild::Full);
     BuildFocusRing(ctx);
     ctx.rt.SetFilteredSampling(true);

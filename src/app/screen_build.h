@@ -17,7 +17,7 @@ namespace tk {
 // False after the fatal asset stop.
 bool LoadMusic(GameContext& ctx, std::vector<std::uint8_t> readAhead = {});
 // Loads the pictures for the open screen. False after the fatal asset stop.
-bool LoadPictures(GameContext& ctx, Pictures pictures = Pictures::All);
+bool LoadPictures(GameContext& ctx, Pictures pictures = Pictures::All, const DataListing* listing = nullptr);
 
 // Start-up: the screen the settings ask for, or else the default one. False after the fatal
 // screen error.
@@ -27,7 +27,9 @@ Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& scr
 
 // The one step after either: the board and the snow laid out for the open screen's size, then its
 // pictures, text sprites and overlay made for it. False after a fatal stop.
-bool BuildOpenedScreen(GameContext& ctx, Pictures pictures = Pictures::All);
+// Start-up passes the data archive's listing it made; a reopen lists the archive again.
+bool BuildOpenedScreen(GameContext& ctx, Pictures pictures = Pictures::All,
+                       const DataListing* listing = nullptr);
 // Caps the frame rate; a window is shown, activated and given the game's cursor.
 void ShowScreen(GameContext& ctx);
 

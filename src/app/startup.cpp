@@ -11,6 +11,8 @@
 #include "content/asset_loading.h"
 #include "content/game_screen.h"
 #include "content/language_pack.h"
+#include "platform/files.h"
+#include "platform/png_codec.h"
 #include "platform/system_paths.h"
 #include "ui/text_sprites.h"
 
@@ -42,6 +44,12 @@ bool ShowStudioSplash(GameContext& ctx, StudioLogoAhead& logo) {
 
 }  // namespace
 
+void RemoveOurLeftovers(const std::string& saveTo) {
+    RemoveStaleReplacements(saveTo + kPreferencesFileName);
+    RemoveStaleReplacements(saveTo + kBestResultsFileName);
+    RemoveStaleFiles(saveTo, kScreenshotPrefix, std::string(".png") + kPngPartSuffix);
+}
+
 bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments) {
     // An installed game keeps its data apart from the executable; a build or a copied folder beside it.
     ctx.paths.gameDir = GameDataDirectory(ExecutableDirectory(), kInstalledDataDir);
@@ -49,10 +57,14 @@ bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments) {
 }
 
 bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
-    MusicAhead music(ctx.paths.gameDir);
-    StudioLogoAhead studioLogo(ctx.paths.gameDir);
+    // One listing of the data archive for every load of the start; the threads are let go first.
+    const DataListing listing = ListDataArchive(ctx.paths.gameDir);
+    const DataListing* const listed = listing.listed ? &listing : nullptr;
+    MusicAhead music(ctx.paths.gameDir, listed);
+    StudioLogoAhead studioLogo(ctx.paths.gameDir, listed);
     FillBoard(ctx.board);
     SettleDirectoriesAndPreferences(ctx);
+    RemoveOurLeftovers(ctx.paths.saveTo);
     ctx.pending = ctx.current;
     ctx.savePreferences = SavePreferences;
     // A display that goes away ends the game, but not before the settings in force are saved.
@@ -78,8 +90,9 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     if (!OpenScreen(ctx)) return false;
     const bool splashShown = ShowStudioSplash(ctx, studioLogo);
     LoadMenuFonts(ctx);
-    LoadEffects(ctx);
-    if (!BuildOpenedScreen(ctx, splashShown ? Pictures::AllButStudioLogo : Pictures::All)) return false;
+    LoadEffects(ctx, listed);
+    if (!BuildOpenedScreen(ctx, splashShown ? Pictures::AllButStudioLogo : Pictures::All, listed))
+        return false;
     BeginLoop(ctx);
     return true;
 }

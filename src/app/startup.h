@@ -16,4 +16,9 @@ bool StartGame(GameContext& ctx, const std::vector<std::string>& arguments);
 // data folder found from it: see GameDataDirectory).
 bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments);
 
+// What a run killed while saving left in the folder the game saves to: the half-written
+// preferences and best results of processes gone, and screenshots' ".png.part" files, each once
+// nobody has touched it for a minute.
+void RemoveOurLeftovers(const std::string& saveTo);
+
 }  // namespace tk

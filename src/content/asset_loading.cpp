@@ -1,12 +1,12 @@
 #include "content/asset_loading.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <iterator>
 #include <utility>
 #include <vector>
 
-#include "content/pack_archive.h"
 #include "core/sprite_slot.h"
 #include "platform/jpeg_codec.h"
 #include "platform/parallel.h"
@@ -124,9 +124,11 @@ bool PlaceAsset(GameContext& ctx, Load& load) {
 
 constexpr const char* kMusicEntry = "music.ogg";
 
-bool ReadMusic(const std::string& gameDir, std::vector<std::uint8_t>& bytes) {
+std::atomic<int> dataListings{0};
+
+bool ReadMusic(const std::string& gameDir, const DataListing* listing, std::vector<std::uint8_t>& bytes) {
     PackArchive archive;
-    if (!OpenPackArchive(gameDir + kDataArchive, archive)) return false;
+    if (!OpenDataArchive(gameDir, listing, archive)) return false;
     const bool read = ExtractPackEntry(archive, kMusicEntry, kMusicBuffer, bytes);
     ClosePackArchive(archive);
     return read;
@@ -136,29 +138,53 @@ bool ReadMusic(const std::string& gameDir, std::vector<std::uint8_t>& bytes) {
 
 AssetFailure TryLoadMusic(GameContext& ctx, std::vector<std::uint8_t> readAhead) {
     std::vector<std::uint8_t> bytes = std::move(readAhead);
-    if (bytes.empty() && !ReadMusic(ctx.paths.gameDir, bytes)) return kMusicEntry;
+    if (bytes.empty() && !ReadMusic(ctx.paths.gameDir, nullptr, bytes)) return kMusicEntry;
     if (!ctx.rt.LoadSound(kMusicSound, bytes)) return kMusicEntry;
     LogOutcome(ctx.log, Label(kMusicEntry), true);
     return std::nullopt;
 }
 
-int LoadEffects(GameContext& ctx) {
+DataListing ListDataArchive(const std::string& gameDir) {
+    DataListing listing;
+    listing.listed = OpenPackArchive(gameDir + kDataArchive, listing.archive);
+    ++dataListings;
+    return listing;
+}
+
+bool OpenDataArchive(const std::string& gameDir, const DataListing* listing, PackArchive& archive) {
+    if (listing != nullptr && listing->listed) {
+        archive = listing->archive;
+        return true;
+    }
+    ++dataListings;
+    return OpenPackArchive(gameDir + kDataArchive, archive);
+}
+
+int DataArchiveListings() {
+    return dataListings;
+}
+
+int LoadEffects(GameContext& ctx, const DataListing* listing) {
     PackArchive archive;
-    if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) return 0;
+    if (!OpenDataArchive(ctx.paths.gameDir, listing, archive)) return 0;
     int loaded = 0;
     for (int effect = 0; effect < kEffectCount; ++effect) {
         std::vector<std::uint8_t> bytes;
-        if (ExtractPackEntry(archive, kEffectEntries[effect], kEffectBuffer, bytes) &&
-            ctx.rt.LoadEffect(effect, bytes))
+        const bool extracted = ExtractPackEntry(archive, kEffectEntries[effect], kEffectBuffer, bytes);
+        // An archive made before the effects has none of them: nothing to say about that.
+        if (!extracted && archive.error == PackError::kNoSuchEntry) continue;
+        if (extracted && ctx.rt.LoadEffect(effect, bytes))
             ++loaded;
+        else
+            LogOutcome(ctx.log, Label(kEffectEntries[effect]), false);
     }
     ClosePackArchive(archive);
     return loaded;
 }
 
-MusicAhead::MusicAhead(const std::string& gameDir)
-    : work_([this, gameDir] {
-          ReadMusic(gameDir, bytes_);  // left empty when it fails
+MusicAhead::MusicAhead(const std::string& gameDir, const DataListing* listing)
+    : work_([this, gameDir, listing] {
+          ReadMusic(gameDir, listing, bytes_);  // left empty when it fails
       }) {}
 
 std::vector<std::uint8_t> MusicAhead::Take() {
@@ -166,10 +192,10 @@ std::vector<std::uint8_t> MusicAhead::Take() {
     return std::move(bytes_);
 }
 
-StudioLogoAhead::StudioLogoAhead(const std::string& gameDir)
-    : work_([this, archivePath = gameDir + kDataArchive] {
+StudioLogoAhead::StudioLogoAhead(const std::string& gameDir, const DataListing* listing)
+    : work_([this, gameDir, listing] {
           PackArchive archive;
-          if (!OpenPackArchive(archivePath, archive)) return;
+          if (!OpenDataArchive(gameDir, listing, archive)) return;
           std::vector<std::uint8_t> bytes;
           const bool extracted = ExtractPackEntry(archive, kStudioLogo.name, kStudioLogo.buffer, bytes);
           ClosePackArchive(archive);
@@ -185,9 +211,9 @@ bool StudioLogoAhead::Place(GameContext& ctx) {
     return true;
 }
 
-AssetFailure TryLoadPictures(GameContext& ctx, Pictures pictures) {
+AssetFailure TryLoadPictures(GameContext& ctx, Pictures pictures, const DataListing* listing) {
     PackArchive archive;
-    if (!OpenPackArchive(ctx.paths.gameDir + kDataArchive, archive)) return "";
+    if (!OpenDataArchive(ctx.paths.gameDir, listing, archive)) return "";
     // Every entry's bytes first, in loading order, up to the first that cannot be had.
     std::vector<Load> loads;
     loads.reserve(std::size(kBeforeCards) + (kSlotLastCardFace - kSlotFirstCardFace + 1) +

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/pack_archive.h"
 #include "core/game_context.h"
 #include "platform/image.h"
 #include "platform/parallel.h"
@@ -28,6 +29,20 @@ constexpr PictureLimits kSmallPictureLimits{2048, 1024 * 1024};
 constexpr int kPictureLeftArrow = 51;
 constexpr int kPictureRightArrow = 53;
 
+// The data archive's entries, listed once at start-up and shared by the loads that follow (the
+// music and the studio logo, read ahead on threads of their own, the effects and the pictures), so
+// the file is walked once, not four times at once. A loader given none, or one that failed to list,
+// lists the archive itself.
+struct DataListing {
+    PackArchive archive;
+    bool listed = false;
+};
+DataListing ListDataArchive(const std::string& gameDir);
+// The archive from the listing, or opened here; false when it does not open (see OpenPackArchive).
+bool OpenDataArchive(const std::string& gameDir, const DataListing* listing, PackArchive& archive);
+// How many times the data archive was listed in this run.
+int DataArchiveListings();
+
 // The entry that did not load (named for the log: "" when the archive itself would not open for
 // the pictures), or none when everything loaded. What a failure means is the caller's to decide.
 using AssetFailure = std::optional<std::string>;
@@ -40,8 +55,9 @@ AssetFailure TryLoadMusic(GameContext& ctx, std::vector<std::uint8_t> readAhead 
 constexpr const char* kEffectEntries[kEffectCount] = {"card turn.ogg", "pair found.ogg", "pair back.ogg",
                                                       "game won.ogg", "menu choice.ogg"};
 constexpr std::size_t kEffectBuffer = 1'048'576;
-// Loads every effect the archive holds into its effect slot; how many loaded. Never logs.
-int LoadEffects(GameContext& ctx);
+// Loads every effect the archive holds into its effect slot; how many loaded. An effect the
+// archive lacks is passed over in silence; one that is there but will not load is logged FAILED.
+int LoadEffects(GameContext& ctx, const DataListing* listing = nullptr);
 
 // Which pictures a load makes: all of them, or all but the studio's logo when that was made
 // ahead of the rest (its log line still comes in its place among theirs).
@@ -50,7 +66,7 @@ enum class Pictures { All, AllButStudioLogo };
 // The music's bytes, read on a thread of their own while the display and the sound start.
 class MusicAhead {
 public:
-    explicit MusicAhead(const std::string& gameDir);
+    explicit MusicAhead(const std::string& gameDir, const DataListing* listing = nullptr);
     // Waits for the bytes; empty when they could not be read.
     std::vector<std::uint8_t> Take();
 
@@ -64,7 +80,7 @@ private:
 // logs: when the logo cannot be had, the full load names whatever fails first.
 class StudioLogoAhead {
 public:
-    explicit StudioLogoAhead(const std::string& gameDir);
+    explicit StudioLogoAhead(const std::string& gameDir, const DataListing* listing = nullptr);
     // Waits for the logo, fits it to the open screen and makes its sprite; false when it cannot
     // be had.
     bool Place(GameContext& ctx);
@@ -76,7 +92,8 @@ private:
 
 // Loads every picture into its sprite or numbered picture, for the open screen, stopping at the
 // first that fails.
-AssetFailure TryLoadPictures(GameContext& ctx, Pictures pictures = Pictures::All);
+AssetFailure TryLoadPictures(GameContext& ctx, Pictures pictures = Pictures::All,
+                             const DataListing* listing = nullptr);
 
 // A screen-sized picture for a screen of another size: stretched when the shapes are alike,
 // otherwise scaled to cover the screen one way and centred, with black where it falls short.

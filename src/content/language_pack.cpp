@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <system_error>
 #include <unordered_map>
 
+#include "content/built_in_texts.h"
 #include "platform/files.h"
 #include "platform/key_value_file.h"
 #include "platform/text_codec.h"
@@ -228,14 +230,48 @@ int LanguageIndex(const std::vector<LanguageInfo>& languages, const std::string&
 bool EnumerateGameLanguages(GameContext& ctx) {
     const bool ok = EnumerateLanguages(PackPath(ctx), ctx.languages);
     if (ctx.languages.size() > kMaxOfferedLanguages) ctx.languages.resize(kMaxOfferedLanguages);
+    // English is always offered: when the pack has no readable English file, the built-in texts are
+    // that language, in its place by name (a full list makes room for it).
+    const bool englishListed =
+        std::any_of(ctx.languages.begin(), ctx.languages.end(),
+                    [](const LanguageInfo& language) { return language.code == kFallbackLanguage; });
+    const std::string englishName = kBuiltInLanguageName;
+    std::size_t builtIn = ctx.languages.size();
+    if (!englishListed) {
+        if (ctx.languages.size() == kMaxOfferedLanguages) ctx.languages.pop_back();
+        const auto place =
+            std::find_if(ctx.languages.begin(), ctx.languages.end(),
+                         [&](const LanguageInfo& language) { return englishName < language.name; });
+        builtIn = static_cast<std::size_t>(place - ctx.languages.begin());
+        ctx.languages.insert(place, LanguageInfo{kFallbackLanguage, englishName});
+    }
     LogSection(ctx.log, "[AVAILABLE LANGUAGES]");
-    for (const LanguageInfo& language : ctx.languages) LogValue(ctx.log, "Language:", language.name);
+    for (std::size_t i = 0; i < ctx.languages.size(); ++i)
+        LogValue(ctx.log, "Language:", ctx.languages[i].name + (i == builtIn ? " (built in)" : ""));
     return ok;
 }
+
+namespace {
+
+// The built-in English stands in for a language that did not load: said in the log and on standard
+// error, where whoever runs the game from a terminal or packages it sees it.
+void SayBuiltInEnglish(GameContext& ctx, const std::string& code) {
+    LogValue(ctx.log, "Texts:", "built-in English");
+    std::fprintf(
+        stderr,
+        "Tinselkin: the language %s could not be loaded from %s; showing the built-in English texts.\n",
+        PrintableText(code).c_str(), PrintableText(PackPath(ctx)).c_str());
+}
+
+}  // namespace
 
 bool LoadGameLanguage(GameContext& ctx, const std::string& code) {
     const bool ok = LoadLanguage(PackPath(ctx), code, ctx.texts);
     LogOutcome(ctx.log, "Load language (" + code + "):", ok);
+    if (!ok && code == kFallbackLanguage) {
+        WriteBuiltInEnglish(ctx.texts, true);
+        SayBuiltInEnglish(ctx, code);
+    }
     return ok;
 }
 
@@ -246,7 +282,10 @@ bool ChooseStartLanguage(GameContext& ctx) {
         std::any_of(ctx.languages.begin(), ctx.languages.end(),
                     [&](const LanguageInfo& language) { return language.code == settings.language; });
     if (!listed) settings.language = kFallbackLanguage;
+    // Whatever the language lacks, or all of it when it does not load, shows in English.
+    WriteBuiltInEnglish(ctx.texts, false);
     const bool ok = LoadGameLanguage(ctx, settings.language);
+    if (!ok && settings.language != kFallbackLanguage) SayBuiltInEnglish(ctx, settings.language);
     settings.languageRow = LanguageIndex(ctx.languages, settings.language);
     return ok;
 }

@@ -160,6 +160,11 @@ bool WalkEntries(PackArchive& archive) {
         pos += static_cast<std::uint64_t>(nameLength);
         entry.offset = pos;
         const std::uint64_t stored = entry.storedSize;
+        if (archive.entries.size() == kMaxPackEntries) {
+            archive.entries.clear();
+            archive.entries.shrink_to_fit();
+            return Fail(archive, PackError::kTooManyEntries);
+        }
         archive.entries.push_back(std::move(entry));
         // Data running past the end leaves nothing after it; that entry fails when extracted.
         if (stored > fileSize - pos) break;
@@ -332,6 +337,8 @@ const char* PackErrorText(PackError error) {
             return "the entry is larger than the room given for it";
         case PackError::kDamagedEntry:
             return "the entry is damaged";
+        case PackError::kTooManyEntries:
+            return "more entries than an archive of the game may have";
     }
     return "unknown failure";
 }

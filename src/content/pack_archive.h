@@ -26,7 +26,12 @@ enum class PackError {
     kNoSuchEntry,     // no entry has that exact name
     kTooLarge,        // the entry is larger than the capacity given
     kDamagedEntry,    // data past the end of the file, or a block stream that does not decode
+    kTooManyEntries,  // more entries than kMaxPackEntries
 };
+
+// The most entries an archive may list. The game's data archive has a few dozen; the bound keeps a
+// damaged or hostile file of millions of tiny entries from costing hundreds of megabytes to list.
+constexpr std::size_t kMaxPackEntries = 1u << 17;
 
 // The two entry header layouts: "2zlp" with 18-byte headers, the older "1zlp" with 24.
 enum class PackLayout { kCurrent, kOlder };
@@ -53,7 +58,8 @@ struct PackArchive {
     bool inMemory = false;
 };
 
-// Opens an archive and lists its entries; false when the file is missing or not an archive.
+// Opens an archive and lists its entries; false when the file is missing, not an archive or has
+// more than kMaxPackEntries entries (then nothing is listed).
 bool OpenPackArchive(const std::string& path, PackArchive& archive);
 // The same over a whole archive file already in memory.
 bool OpenPackArchiveBytes(std::vector<std::uint8_t> bytes, PackArchive& archive);

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/text_codec.h"
+
 namespace tk {
 
 namespace {
@@ -58,9 +60,11 @@ void LogTabs(std::string& text, int count) {
 
 void LogValue(DiagnosticLog& log, const std::string& label, const std::string& value) {
     if (!log.on) return;
-    std::string line = label;
+    // Paths and names come from outside: a newline in a folder's name must not start a line of its
+    // own, nor an escape sequence reach whoever reads the log in a terminal.
+    std::string line = PrintableText(label);
     LogTabs(line, 2);
-    line += value;
+    line += PrintableText(value);
     WriteLogLine(log, line);
 }
 

@@ -24,7 +24,7 @@ void EnableLogging(DiagnosticLog& log);
 void WriteLogLine(DiagnosticLog& log, const std::string& text);
 // Appends count tab characters.
 void LogTabs(std::string& text, int count);
-// The usual labelled line: label, two tabs, value.
+// The usual labelled line: label, two tabs, value; both as PrintableText shows them.
 void LogValue(DiagnosticLog& log, const std::string& label, const std::string& value);
 void LogOutcome(DiagnosticLog& log, const std::string& label, bool ok);
 // A section of the log: an empty line, then its heading such as "[PATHS]".

@@ -246,10 +246,36 @@ bool IsReadOnlyFile(const std::string& path) {
     return ::access(target.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
 }
 
+namespace {
+
+// A process that is not ours to see may still be writing its file (another run in a sandbox
+// sharing the folder), so a file touched in the last minute is never taken for a leftover.
+constexpr std::time_t kStaleSeconds = 60;
+
+bool IsStaleRegularFile(const std::string& path, std::time_t now) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime >= kStaleSeconds;
+}
+
+}  // namespace
+
+void RemoveStaleFiles(const std::string& folder, std::string_view prefix, std::string_view suffix) {
+    const std::string where = folder.empty() ? "./" : (folder.back() == '/' ? folder : folder + "/");
+    DIR* dir = ::opendir(where.c_str());
+    if (dir == nullptr) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() < prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+            !name.ends_with(suffix))
+            continue;
+        const std::string leftover = where + std::string(name);
+        if (IsStaleRegularFile(leftover, now)) ::unlink(leftover.c_str());
+    }
+    ::closedir(dir);
+}
+
 void RemoveStaleReplacements(const std::string& path) {
-    // A process that is not ours to see may still be writing its file (another run in a sandbox
-    // sharing the folder), so a file touched in the last minute is never taken for a leftover.
-    constexpr std::time_t kStaleSeconds = 60;
     const std::string target = FollowLinks(path);
     if (target.empty()) return;
     const std::size_t slash = target.find_last_of('/');
@@ -267,10 +293,7 @@ void RemoveStaleReplacements(const std::string& path) {
         if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0) continue;
         if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // its process still runs
         const std::string leftover = (slash == std::string::npos ? "" : folder) + std::string(name);
-        struct stat info;
-        if (::lstat(leftover.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        if (now - info.st_mtime < kStaleSeconds) continue;
-        ::unlink(leftover.c_str());
+        if (IsStaleRegularFile(leftover, now)) ::unlink(leftover.c_str());
     }
     ::closedir(dir);
 }

@@ -85,4 +85,9 @@ bool IsReadOnlyFile(const std::string& path);
 // which nobody has touched for a minute. Everything else in the folder is left alone.
 void RemoveStaleReplacements(const std::string& path);
 
+// Removes the regular files in `folder` whose names start with `prefix` and end with `suffix` and
+// which nobody has touched for a minute: the half-written files of a save that was killed, whose
+// names carry no process id (a screenshot's "<name>.png.part").
+void RemoveStaleFiles(const std::string& folder, std::string_view prefix, std::string_view suffix);
+
 }  // namespace tk

@@ -58,7 +58,7 @@ bool SavePng(const Image& image, const std::string& path) {
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
     png.flags = PNG_IMAGE_FLAG_FAST;  // a screenshot should not stall the game
-    const std::string temporary = path + ".part";
+    const std::string temporary = path + kPngPartSuffix;
     if (!png_image_write_to_file(&png, temporary.c_str(), 0, rgb.data(), 0, nullptr)) {
         std::remove(temporary.c_str());
         return false;

@@ -19,7 +19,8 @@ Image LoadPngFile(const std::string& path);
 
 // Writes the picture as an RGB PNG file (screenshots have no use for alpha). The picture is
 // written to a temporary file beside the target and renamed over it, so a failed write never
-// leaves a broken file behind.
+// leaves a broken file behind. The temporary file is the target's name with this after it.
+constexpr const char* kPngPartSuffix = ".part";
 bool SavePng(const Image& image, const std::string& path);
 
 }  // namespace tk

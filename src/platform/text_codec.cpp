@@ -1,5 +1,6 @@
 #include "platform/text_codec.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tk {
@@ -72,6 +73,34 @@ std::string RepairUtf8(std::string_view bytes) {
         }
     }
     return text;
+}
+
+std::string PrintableText(std::string_view bytes, std::size_t maxBytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(std::min(bytes.size(), maxBytes));
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = Utf8SequenceLength(bytes.substr(i));
+        // U+0080 to U+009F arrive as C2 80 to C2 9F: control characters, like those below 0x20.
+        const bool control = byte < 0x20 || byte == 0x7F ||
+                             (length == 2 && byte == 0xC2 && static_cast<unsigned char>(bytes[i + 1]) < 0xA0);
+        const std::size_t escaped = control || length == 0 ? 4 : length;
+        if (out.size() + escaped > maxBytes) {
+            out += "...";
+            break;
+        }
+        if (control || length == 0) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xF];
+            length = 1;
+        } else {
+            out.append(bytes.substr(i, length));
+        }
+        i += length;
+    }
+    return out;
 }
 
 std::string DecodeTextFile(std::string_view bytes) {

@@ -27,6 +27,12 @@ std::string Latin1ToUtf8(std::string_view bytes);
 // is always valid UTF-8.
 std::string RepairUtf8(std::string_view bytes);
 
+// The bytes as a line that shows what they are and nothing more: printable UTF-8 is kept, and every
+// other byte (control characters, tab and newline among them, DEL, the C1 controls a terminal may
+// obey, bytes of no well-formed sequence) is written as "\xNN". Past maxBytes of output the rest
+// is left out and "..." ends the line. For paths and names in the log and on a terminal.
+std::string PrintableText(std::string_view bytes, std::size_t maxBytes = SIZE_MAX);
+
 // A text file's bytes as UTF-8: after a byte-order mark the rest is UTF-8 (repaired as above),
 // without one every byte is a Latin-1 character.
 std::string DecodeTextFile(std::string_view bytes);

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/best_results.h"
+#include "app/startup.h"
 #include "platform/files.h"
 #include "platform/headless_runtime.h"
 #include "support/scratch_dir.h"
@@ -551,6 +553,32 @@ TEST_F(PrefsDirTest, SavingRemovesTemporaryFilesOfKilledRunsOnly) {
     EXPECT_TRUE(SavePreferences(ctx));
     for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
     EXPECT_EQ(Contents(), kFirstRunFile);
+}
+
+// Start-up clears what killed saves left: the best results' half-written file as the preferences',
+// and a screenshot's ".png.part", which carries no process id and goes once untouched for a minute.
+TEST_F(PrefsDirTest, StartRemovesEveryLeftoverOfOurs) {
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const std::string best = std::string(kBestResultsFileName) + ".tmp-";
+    const struct {
+        std::string name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {best + std::to_string(EndedProcess()), true, true},
+        {std::string(kPreferencesFileName) + ".tmp-" + std::to_string(EndedProcess()), true, true},
+        {"Tinselkin 01-12-2026 10-00-00.png.part", true, true},
+        {"Tinselkin 01-12-2026 10-00-01.png.part", false, false},  // another copy may be saving it
+        {"Tinselkin 01-12-2026 10-00-02.png", true, false},        // a finished screenshot
+        {"Holiday.png.part", true, false},                         // not ours
+        {best + std::to_string(::getppid()), true, false},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / c.name) << "half-written";
+        if (c.old) fs::last_write_time(dir / c.name, longAgo);
+    }
+    RemoveOurLeftovers(Dir());
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "app/frame_loop.h"
 #include "app/preferences.h"
+#include "content/asset_loading.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 #include "support/scratch_dir.h"
@@ -60,6 +61,7 @@ TEST_F(GameDirTest, SubsystemThatCannotStartStopsWithItsNameInTheChosenLanguage)
     }
 }
 
+// No language pack: the game's built-in English says what went wrong.
 TEST_F(GameDirTest, WithoutLanguageTextsTheMessagesStillSaySomething) {
     HeadlessRuntime rt;
     GameContext ctx{rt};
@@ -68,7 +70,8 @@ TEST_F(GameDirTest, WithoutLanguageTextsTheMessagesStillSaySomething) {
     EXPECT_FALSE(StartGameIn(ctx, {}));
     ASSERT_EQ(rt.messageBoxes.size(), 1u);
     EXPECT_EQ(rt.messageBoxes[0].caption, "Tinselkin::Error");
-    EXPECT_EQ(rt.messageBoxes[0].text, "The game screen could not be opened.");
+    EXPECT_EQ(rt.messageBoxes[0].text,
+              "The screen could not be opened. Please check your graphics driver and display settings.");
     EXPECT_EQ(rt.releases, 1);
     EXPECT_FALSE(rt.windowOpen);
 }
@@ -78,7 +81,10 @@ TEST_F(GameDirTest, DefaultGameOpensABorderlessDesktopWindowAndStarts) {
     rt.desktop = {800, 600};
     GameContext ctx{rt};
     ctx.paths.gameDir = GameDir();
+    const int listingsBefore = DataArchiveListings();
     ASSERT_TRUE(StartGameIn(ctx, {}));
+    // The data archive was walked once for the music, the logo, the effects and the pictures.
+    EXPECT_EQ(DataArchiveListings() - listingsBefore, 1);
     EXPECT_TRUE(rt.windowBorderless);
     EXPECT_EQ(ctx.screenWidth, 800);
     EXPECT_EQ(ctx.screenHeight, 600);
@@ -253,6 +259,8 @@ TEST(DiagnosticLogTest, WritesLabelledLinesOnlyWhileOn) {
     EnableLogging(log);
     WriteLogLine(log, "[PATHS]");
     LogValue(log, "GameDir:", "/games/");
+    // A folder's name with a newline and an escape in it stays on its line, and shows them.
+    LogValue(log, "UserDir:", "/home/x\nGameDir:\t\t\x1B[31m/");
     LogOutcome(log, "InitSound:", true);
     LogOutcome(log, "Saving screenshot:", false);
     std::string tabs = "x";
@@ -267,7 +275,9 @@ TEST(DiagnosticLogTest, WritesLabelledLinesOnlyWhileOn) {
     text << in.rdbuf();
     fs::remove(path);
     EXPECT_EQ(text.str(),
-              "Tinselkin\r\n[PATHS]\r\nGameDir:\t\t/games/\r\nInitSound:\t\tOK\r\n"
+              "Tinselkin\r\n[PATHS]\r\nGameDir:\t\t/games/\r\nUserDir:\t\t/home/"
+              "x\\x0AGameDir:\\x09\\x09\\x1B[31m/\r\n"
+              "InitSound:\t\tOK\r\n"
               "Saving screenshot:\t\tFAILED\r\n");
     EXPECT_FALSE(CreateLogFile(log, "/nonexistent-dir/x.log", "Tinselkin"));
     EXPECT_FALSE(log.on);

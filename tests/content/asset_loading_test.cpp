@@ -150,17 +150,22 @@ TEST_F(AssetLoadingTest, LoadsEveryAssetInOrderWithItsLogLine) {
     EXPECT_TRUE(rt.messageBoxes.empty());
 }
 
-TEST_F(AssetLoadingTest, EffectsLoadWhenPresentAndTheirAbsenceOrDamageChangesNoLogLine) {
+// An archive from before the effects loads without them and says nothing of them; an effect that
+// is there but does not load is logged as FAILED, as any other entry.
+TEST_F(AssetLoadingTest, EffectsLoadWhenPresentAndOnlyADamagedOneIsLogged) {
     // Without them (an archive from before them), with all, and with one damaged and one missing.
     const std::vector<std::uint8_t> ogg = {'O', 'g', 'g', 'S', 7};
     struct Case {
         std::vector<std::pair<int, std::vector<std::uint8_t>>> added;  // effect, bytes
         int loaded;
+        std::string failedLine;  // after the music's line
     };
     const Case cases[] = {
-        {{}, 0},
-        {{{0, ogg}, {1, ogg}, {2, ogg}, {3, ogg}, {4, ogg}}, 5},
-        {{{0, ogg}, {1, {'R', 'I', 'F', 'F'}}, {3, ogg}, {4, ogg}}, 3},
+        {{}, 0, ""},
+        {{{0, ogg}, {1, ogg}, {2, ogg}, {3, ogg}, {4, ogg}}, 5, ""},
+        {{{0, ogg}, {1, {'R', 'I', 'F', 'F'}}, {3, ogg}, {4, ogg}},
+         3,
+         "Load asset (pair found.ogg):\t\tFAILED\r"},
     };
     std::vector<std::string> logWithout;
     int index = 0;
@@ -187,7 +192,9 @@ TEST_F(AssetLoadingTest, EffectsLoadWhenPresentAndTheirAbsenceOrDamageChangesNoL
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         if (logWithout.empty()) logWithout = lines;
-        EXPECT_EQ(lines, logWithout) << c.loaded;
+        std::vector<std::string> expected = logWithout;
+        if (!c.failedLine.empty()) expected.insert(expected.begin() + 2, c.failedLine);
+        EXPECT_EQ(lines, expected) << c.loaded;
         EXPECT_TRUE(fresh.messageBoxes.empty());
         // Only the loaded ones play.
         for (int effect = 0; effect < kEffectCount; ++effect) fresh.PlayEffect(effect);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/built_in_texts.h"
 #include "platform/headless_runtime.h"
 #include "platform/zip_reader.h"
 #include "support/scratch_dir.h"
@@ -342,7 +343,8 @@ TEST_F(StartLanguageTest, ChosenLanguageLoadsOrFallsBackToEnglish) {
          true,
          1},
         {"empty choice", {{"en_GB.language", Language("English")}}, "", "en_GB", true, 0},
-        {"English not offered either", {{"de_DE.language", Language("Deutsch")}}, "fr_FR", "en_GB", false, 0},
+        // The game's own English stands in, offered in its place by name.
+        {"English not offered either", {{"de_DE.language", Language("Deutsch")}}, "fr_FR", "en_GB", false, 1},
         {"no pack", {}, "de_DE", "en_GB", false, 0},
     };
     int number = 0;
@@ -357,10 +359,12 @@ TEST_F(StartLanguageTest, ChosenLanguageLoadsOrFallsBackToEnglish) {
         EXPECT_EQ(ChooseStartLanguage(ctx), c.ok) << c.what;
         EXPECT_EQ(ctx.current.language, c.loaded) << c.what;
         EXPECT_EQ(ctx.current.languageRow, c.row) << c.what;
-        EXPECT_EQ(ctx.texts.empty(), !c.ok) << c.what;
+        // Whatever the language lacks (these lack every menu text), or all of it, is English.
+        EXPECT_EQ(Text(ctx, "tMenuSTART"), "New Game") << c.what;
+        EXPECT_EQ(ctx.languages.at(ctx.current.languageRow).code, c.loaded) << c.what;
         const std::string log = FinishLog(ctx);
         const std::string line = "\r\n[STARTING GAME]\r\nLoad language (" + c.loaded + "):\t\t" +
-                                 (c.ok ? "OK" : "FAILED") + "\r\n";
+                                 (c.ok ? "OK\r\n" : "FAILED\r\nTexts:\t\tbuilt-in English\r\n");
         EXPECT_NE(log.find(line), std::string::npos) << c.what << "\n" << log;
     }
 }
@@ -392,24 +396,36 @@ TEST_F(StartLanguageTest, APackOfThousandsOffersTheFirstByNameOnly) {
     GameContext ctx{rt};
     StartLog(ctx);
     ASSERT_TRUE(EnumerateGameLanguages(ctx));
+    // The pack has no English: the built-in one takes its place by name, and the last goes.
     ASSERT_EQ(ctx.languages.size(), kMaxOfferedLanguages);
-    EXPECT_EQ(ctx.languages.front().name, numbered("Name ", 0));
-    EXPECT_EQ(ctx.languages.back().name, numbered("Name ", kMaxOfferedLanguages - 1));
+    EXPECT_EQ(ctx.languages.front().name, "English");
+    EXPECT_EQ(ctx.languages[1].name, numbered("Name ", 0));
+    EXPECT_EQ(ctx.languages.back().name, numbered("Name ", kMaxOfferedLanguages - 2));
     // A language past the limit is not offered, so the start does not choose it.
     ctx.current.language = numbered("l", kMaxOfferedLanguages + 1);
     ChooseStartLanguage(ctx);
     EXPECT_EQ(ctx.current.language, kFallbackLanguage);
 }
 
-TEST_F(StartLanguageTest, NoLanguagesGiveTheHeadingAlone) {
+// No pack: the built-in English is the one language offered, and the game is in it.
+TEST_F(StartLanguageTest, NoLanguagesOfferTheBuiltInEnglish) {
     HeadlessRuntime rt;
     GameContext ctx{rt};
     StartLog(ctx);
     EXPECT_FALSE(EnumerateGameLanguages(ctx));
     EXPECT_FALSE(ChooseStartLanguage(ctx));
     EXPECT_EQ(FinishLog(ctx),
-              "Tinselkin\r\n\r\n[AVAILABLE LANGUAGES]\r\n\r\n[STARTING GAME]\r\nLoad language "
-              "(en_GB):\t\tFAILED\r\n");
+              "Tinselkin\r\n\r\n[AVAILABLE LANGUAGES]\r\nLanguage:\t\tEnglish (built in)\r\n\r\n"
+              "[STARTING GAME]\r\nLoad language (en_GB):\t\tFAILED\r\nTexts:\t\tbuilt-in English\r\n");
+    ASSERT_EQ(ctx.languages.size(), 1u);
+    EXPECT_EQ(ctx.languages[0].code, "en_GB");
+    EXPECT_EQ(ctx.current.languageRow, 0);
+    for (const BuiltInText& entry : BuiltInEnglish())
+        EXPECT_EQ(Text(ctx, entry.key), entry.text) << entry.key;
+    // Chosen again in the settings, it is still the built-in English, over another language's texts.
+    ctx.texts["tMenuSTART"] = "Neues Spiel";
+    EXPECT_FALSE(LoadGameLanguage(ctx, "en_GB"));
+    EXPECT_EQ(Text(ctx, "tMenuSTART"), "New Game");
 }
 
 TEST_F(StartLanguageTest, SwitchingLanguageKeepsTextsTheNewOneLacks) {

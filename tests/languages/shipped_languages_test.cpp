@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/built_in_texts.h"
 #include "content/language_pack.h"
 
 namespace tk {
@@ -88,6 +89,16 @@ TEST(ShippedLanguagesTest, TheRequiredLanguagesAreThere) {
     for (const char* code : kRequiredCodes) EXPECT_EQ(files.count(code), 1u) << code;
     const std::regex localeCode("[a-z]{2}_[A-Z]{2}");
     for (const auto& [code, bytes] : files) EXPECT_TRUE(std::regex_match(code, localeCode)) << code;
+}
+
+// The English built into the game is the shipped English file, key for key: a text changed in one
+// and not the other fails here.
+TEST(ShippedLanguagesTest, TheBuiltInEnglishIsTheEnglishFile) {
+    std::map<std::string, std::string> shipped;
+    for (const auto& [key, value] : ReadLanguageFile(ShippedFiles().at("en_GB")).texts) shipped[key] = value;
+    std::map<std::string, std::string> builtIn;
+    for (const BuiltInText& entry : BuiltInEnglish()) builtIn[entry.key] = entry.text;
+    EXPECT_EQ(builtIn, shipped);
 }
 
 TEST(ShippedLanguagesTest, EveryFileIsCompleteAndFits) {

@@ -122,6 +122,27 @@ TEST_P(PackArchiveTest, ThousandsOfEmptyEntriesListAndTheOthersExtract) {
     }
 }
 
+// Millions of empty entries would cost hundreds of megabytes to list: an archive may have at most
+// kMaxPackEntries, and one more fails to open with nothing listed.
+TEST_P(PackArchiveTest, MoreEntriesThanTheLimitFailToOpen) {
+    for (const std::size_t count : {kMaxPackEntries, kMaxPackEntries + 1}) {
+        std::vector<HandEntry> entries(count, HandEntry{"", 0, {}});
+        entries.front() = {"music.ogg", 5, BytesOf("OggS!")};
+        PackArchive archive;
+        const bool opened = Open(HandArchive(PackLayout::kCurrent, entries), archive);
+        if (count == kMaxPackEntries) {
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(archive.entries.size(), count);
+            EXPECT_EQ(Extract(archive, "music.ogg"), "OggS!");
+        } else {
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(archive.error, PackError::kTooManyEntries);
+            EXPECT_TRUE(archive.entries.empty());
+            EXPECT_EQ(Extract(archive, "music.ogg"), Failed(PackError::kNoSuchEntry));
+        }
+    }
+}
+
 TEST_P(PackArchiveTest, StoredEntryIsReturnedAsIsEvenWhenItLooksLikeAStream) {
     const Bytes looksPacked = HandStream(3, 4, {HandBlock('a').Finish()});
     PackArchive archive;

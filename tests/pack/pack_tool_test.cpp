@@ -101,6 +101,22 @@ TEST_F(PackToolTest, CreateListExtract) {
     EXPECT_EQ(back, BytesOf("\x89PNG tiny"));
 }
 
+// Names are the archive's, not the terminal's: a tab or a newline in one cannot break the list's
+// columns nor an escape reach the terminal, and a name too long to pack is not repeated whole.
+TEST_F(PackToolTest, NamesAreShownPrintableAndShort) {
+    Write(logo_, "logo");
+    ASSERT_EQ(RunTool({"create", archive_.path(), "a\tb\nc\x1B[2J=" + logo_.path()}).exitCode, 0);
+    const ToolRun list = RunTool({"list", archive_.path()});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_EQ(list.out, "a\\x09b\\x0Ac\\x1B[2J\t4\t4\n");
+
+    const std::string longName(40'000, 'n');
+    const ToolRun create = RunTool({"create", archive_.path(), longName + "=" + logo_.path()});
+    EXPECT_NE(create.exitCode, 0);
+    EXPECT_NE(create.err.find("is too long"), std::string::npos) << create.err.substr(0, 300);
+    EXPECT_LT(create.err.size(), 400u);
+}
+
 TEST_F(PackToolTest, OlderLayoutOnRequest) {
     Write(carol_, "fa la la la la");
     ASSERT_EQ(RunTool({"create", "--layout", "1", archive_.path(), "x=" + carol_.path()}).exitCode, 0);

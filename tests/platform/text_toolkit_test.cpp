@@ -133,6 +133,36 @@ TEST(TextCodecTest, BlanksAreSpacesAndTabsOnlyAndCaseIsAsciiOnly) {
     }
 }
 
+// Paths and names as the log and the pack tool show them: one line, nothing a terminal obeys, and a
+// long one cut at a whole character.
+TEST(TextCodecTest, PrintableTextEscapesWhatIsNotPrintableAndCutsWhatIsLong) {
+    const struct {
+        std::string bytes;
+        std::size_t maxBytes;
+        std::string shown;
+    } cases[] = {
+        {"/home/anna/Spiele/", SIZE_MAX, "/home/anna/Spiele/"},
+        {"/home/\xC3\xA9lise/\xE2\x9D\x84/", SIZE_MAX, "/home/\xC3\xA9lise/\xE2\x9D\x84/"},  // UTF-8 kept
+        {"two\nlines\r", SIZE_MAX, "two\\x0Alines\\x0D"},
+        {"tab\there", SIZE_MAX, "tab\\x09here"},
+        {"\x1B[2Jcleared", SIZE_MAX, "\\x1B[2Jcleared"},  // an escape sequence
+        {"\xC2\x9B"
+         "2J \xC2\xA0",
+         SIZE_MAX, "\\xC2\\x9B2J \xC2\xA0"},  // C1 control CSI; no-break space kept
+        {"del\x7F", SIZE_MAX, "del\\x7F"},
+        {"bad\xFF\xC3", SIZE_MAX, "bad\\xFF\\xC3"},  // no well-formed sequence
+        {std::string("nul\0x", 5), SIZE_MAX, "nul\\x00x"},
+        {"a\\b", SIZE_MAX, "a\\b"},  // a backslash of a Windows path stays itself
+        {"abcdefgh", 5, "abcde..."},
+        {"abcd\xE2\x9D\x84", 6, "abcd..."},  // never half a character
+        {"ab\n", 4, "ab..."},                // nor half an escape
+        {"abc", 3, "abc"},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrintableText(c.bytes, c.maxBytes), c.shown) << ::testing::PrintToString(c.bytes);
+}
+
 struct Line {
     bool isGroup;
     bool hasEquals;

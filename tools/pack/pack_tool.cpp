@@ -21,6 +21,7 @@
 
 #include "content/pack_archive.h"
 #include "platform/files.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -45,8 +46,10 @@ int Failure(const std::string& message) {
     return kExitFailure;
 }
 
+// Names and paths in messages: what is not printable escaped, and a long one cut short.
+constexpr std::size_t kLongestQuoted = 200;
 std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
+    return "'" + tk::PrintableText(s, kLongestQuoted) + "'";
 }
 
 struct Input {
@@ -87,6 +90,8 @@ int Create(const std::vector<std::string>& args) {
         }
     }
     if (rest.size() < 2) return Usage("create needs an archive and at least one file");
+    if (rest.size() - 1 > tk::kMaxPackEntries)
+        return Failure("more than " + std::to_string(tk::kMaxPackEntries) + " files: the game reads no more");
     const std::string archivePath = rest[0];
 
     std::vector<Input> inputs;
@@ -138,7 +143,9 @@ int List(const std::vector<std::string>& args) {
     std::string message;
     if (!Open(args[0], archive, message)) return Failure(message);
     for (const tk::PackEntry& entry : archive.entries) {
-        std::printf("%s\t%llu\t%llu\n", entry.name.c_str(), static_cast<unsigned long long>(entry.size),
+        // A tab or a newline in a name would break the columns, and an escape reach the terminal.
+        std::printf("%s\t%llu\t%llu\n", tk::PrintableText(entry.name).c_str(),
+                    static_cast<unsigned long long>(entry.size),
                     static_cast<unsigned long long>(entry.storedSize));
     }
     return std::fflush(stdout) == 0 ? 0 : Failure("cannot write the list");

@@ -1,0 +1,65 @@
+#include "content/built_in_texts.h"
+
+namespace tk {
+
+namespace {
+
+constexpr BuiltInText kEnglish[] = {
+    {"tLangFileNAME", kBuiltInLanguageName},
+    {"tLangFileVERSION", "1.0"},
+    {"tLangFileDATE", "2017-12-01"},
+    {"tLangFileAUTHOR", "Quillmoth game studio"},
+    {"tLangFileLANGID", "en-GB"},
+    {"tLangFileSOFTWARE", "Tinselkin"},
+    {"tDesktopGENERICNAME", "Memory card game"},
+    {"tDesktopCOMMENT", "Find the pairs among winter cards while the snow falls"},
+    {"tDesktopKEYWORDS", "memory;cards;pairs;concentration;match;winter;Christmas;snow;"},
+    {"tMenuSTART", "New Game"},
+    {"tMenuCONTINUE", "Continue"},
+    {"tMenuSETTINGS", "Settings"},
+    {"tMenuCREDITS", "Credits"},
+    {"tMenuQUIT", "Quit"},
+    {"tMenuOK", "OK"},
+    {"tMenuYES", "Yes"},
+    {"tMenuNO", "No"},
+    {"tMenuCANCEL", "Cancel"},
+    {"tMenuLANGUAGE", "Language"},
+    {"tMenuMUSIC", "Music"},
+    {"tMenuGAMESCREEN", "Display mode"},
+    {"tMenuSCREENMODE", "Resolution"},
+    {"tMenuFULLSCREEN", "Full screen"},
+    {"tMenuWINDOWED", "Window"},
+    {"tMenuBORDERLESS", "Borderless window"},
+    {"tQuestionsQUIT", "Do you really want to quit?"},
+    {"tQuestionsSTART", "Do you really want to start a new game?"},
+    {"tCreditsCODEDESIGN", "Code & design"},
+    {"tCreditsCARDSGFX", "Card pictures"},
+    {"tCreditsXMASTREE", "Background & logos"},
+    {"tCreditsSANTAHAND", "Menus & icons"},
+    {"tCreditsMUSIC", "Music"},
+    {"tErrorERROR", "Error"},
+    {"tErrorSUBSYSTEM", "A system service the game needs could not be started"},
+    {"tErrorASSET", "A game file could not be loaded. Please reinstall the game."},
+    {"tErrorSCREEN",
+     "The screen could not be opened. Please check your graphics driver and display settings."},
+    {"tResultMOVES", "Moves: %1   Best: %2"},
+    {"tResultTIME", "Time: %1   Best: %2"},
+    {"tResultNEWBEST", "New best!"},
+};
+
+}  // namespace
+
+std::span<const BuiltInText> BuiltInEnglish() {
+    return kEnglish;
+}
+
+void WriteBuiltInEnglish(LanguageTable& texts, bool overwrite) {
+    for (const BuiltInText& entry : kEnglish) {
+        if (overwrite)
+            texts[entry.key] = entry.text;
+        else
+            texts.try_emplace(entry.key, entry.text);
+    }
+}
+
+}  // namespace tk
