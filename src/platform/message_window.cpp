@@ -165,12 +165,22 @@ namespace {
 
 bool Paint(SDL_Window* window, const Image& picture) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface || surface->w < picture.width || surface->h < picture.height) return false;
+    if (!surface) {
+        // An 8-bit display has no pixel format a window's image can take.
+        std::fprintf(stderr, "Tinselkin: the message window cannot be drawn on this display (%s).\n",
+                     SDL_GetError());
+        return false;
+    }
+    if (surface->w < picture.width || surface->h < picture.height) return false;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     const int converted =
         SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_RGBA32, picture.rgba.data(),
                           picture.width * 4, surface->format->format, surface->pixels, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (converted != 0)
+        std::fprintf(stderr,
+                     "Tinselkin: the message window cannot be drawn in the display's %s pixels (%s).\n",
+                     SDL_GetPixelFormatName(surface->format->format), SDL_GetError());
     return converted == 0 && SDL_UpdateWindowSurface(window) == 0;
 }
 

@@ -134,8 +134,10 @@ void SdlRuntime::ShowMessageBox(const std::string& caption, const std::string& t
     // SDL's X box needs X core fonts or zenity, which a fresh desktop may lack: then our own window.
     std::fprintf(stderr, "Tinselkin: the desktop cannot show a message box (%s); trying the game's own.\n",
                  SDL_GetError());
+    // Nothing on the screen: the message is said once more, last, where the player reads on.
     if (!ShowMessageWindow(caption, text))
-        std::fprintf(stderr, "Tinselkin: no window could show the message.\n");
+        std::fprintf(stderr, "Tinselkin: no window could show the message; it is this:\n%s\n%s\n",
+                     caption.c_str(), text.c_str());
 }
 
 void SdlRuntime::Sleep(int milliseconds) {

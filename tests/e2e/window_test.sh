@@ -49,6 +49,10 @@
 #                                          game's own message window shows and Return ends the game
 #                                          with exit code 0; with a sound driver that is not there
 #                                          the game plays on
+#   window_test.sh eight-bit <tinselkin>  without the data archive on a display of 256 colours:
+#                                          the message last on standard error, exit code 0
+#   window_test.sh no-language <tinselkin> the language pack missing: the menu in the built-in
+#                                          English, New Game with a click deals, Quit and Yes end it
 #   window_test.sh information <tinselkin> --help and --version with no display at all: the text
 #                                          on standard output, exit code 0, nothing written
 #   window_test.sh installed <tinselkin> <tree>
@@ -99,7 +103,7 @@ game_y=0
 readonly kScreenGrab="${TK_SCREEN_GRAB:-}"
 
 usage() {
-    echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|closed-pipe|display-lost|best <path to tinselkin>" >&2
+    echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|closed-pipe|display-lost|no-language|eight-bit|best <path to tinselkin>" >&2
     echo "       $0 close|message-window <path to tinselkin> <path to tk_close_request>" >&2
     echo "       $0 repaint <path to tinselkin> <path to tk_cover_window>" >&2
     echo "       $0 effects-recorded <path to tinselkin> <path to tk_sound_diff>" >&2
@@ -226,7 +230,7 @@ files_beside_game() {
 # Any arguments are passed on to Xvfb (such as a font path).
 start_xvfb() {
     # Xvfb picks a free display itself and writes its number once it accepts connections.
-    Xvfb -displayfd 3 -screen 0 "${kScreenW}x${kScreenH}x24" -nolisten tcp "$@" \
+    Xvfb -displayfd 3 -screen 0 "${kScreenW}x${kScreenH}x${screen_depth:-24}" -nolisten tcp "$@" \
         3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local deadline=$((SECONDS + kWaitSeconds))
@@ -974,6 +978,26 @@ test_message_window() {
     echo "PASS: the game's own message window, dismissed with Enter, Escape, OK and its close button"
 }
 
+# A display of 256 colours takes no window of the game's: the fatal message then stands, whole and
+# last, on standard error, saying why no window shows it; OK needs no answer, and the game ends.
+test_eight_bit() {
+    need Xvfb
+    copy_game
+    screen_depth=8 start_xvfb -fp built-ins
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    start_without_archive
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after its message on an 8-bit display"
+    [ "$game_status" -eq 0 ] || fail "on an 8-bit display the game exited with $game_status, not 0"
+    grep -q "the message window cannot be drawn" "$work/game.err" ||
+        fail "standard error does not say why no window shows the message: $(cat "$work/game.err")"
+    tail -n 3 "$work/game.err" | head -n 1 | grep -q "no window could show the message; it is this:" &&
+        tail -n 2 "$work/game.err" | head -n 1 | grep -q "^Tinselkin::" &&
+        tail -n 1 "$work/game.err" | grep -q "reinstall" ||
+        fail "the message is not the last thing on standard error: $(tail -n 3 "$work/game.err")"
+    echo "PASS: on an 8-bit display the message is the last thing said on standard error, and the game ends with 0"
+}
+
 # SDL 2.26's X message box asks XCreateFontSet for "-*-*-medium-r-normal--*-120-*-*-*-*-*-*", any
 # 12-point medium upright face of normal width; an X server with only its built-in fonts has just
 # the semicondensed "fixed", so there the box fails. Rather than depend on a font package, the
@@ -1617,8 +1641,42 @@ test_best() {
     echo "PASS: won in $first then $second moves; the first game's best stays, shown and kept"
 }
 
+# Without the language pack the game is in its built-in English: the menu has its words, a
+# click on New Game deals, and the game quits through its prompt.
+test_no_language() {
+    need Xvfb xdotool convert
+    copy_game
+    rm -f "$work/game/TinselkinLanguages.tkn"
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    start_game_window
+    skip_splashes
+    local words
+    words="$(panel_text 100 130 480 50)"
+    [ "$words" -gt 200 ] || fail "New Game shows no words without the language pack ($words white pixels)"
+    grep -q "built-in English" "$work/game.err" || fail "standard error does not say the English is the game's own"
+    click 640 $((kMenuTop + 190))  # New Game
+    wait_until panel_hidden || fail "a click on New Game did not deal a board without the language pack"
+    snap || fail "no screenshot of the board"
+    card_back="$(average 170 20 10 80)"
+    click 220 60
+    wait_until card_turned || fail "a card did not turn face up without the language pack"
+    echo "no language pack: the menu in English, and New Game dealt a board"
+    press Escape
+    wait_until menu_shown || fail "Escape on the board did not open the menu"
+    click 640 $((kMenuTop + 520))  # Quit
+    wait_until prompt_shown || fail "Quit did not ask whether to quit"
+    click $(( (1280 - 540) / 2 + 20 + 15 )) $((kMenuTop + 320))  # Yes
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Quit and Yes"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+    echo "PASS: without its language pack the game speaks English, deals and quits"
+}
+
 case "$kCase" in
     window) test_window ;;
+    no-language) test_no_language ;;
+    eight-bit) test_eight_bit ;;
     play) test_play ;;
     keys) test_keys ;;
     close) test_close ;;
