@@ -1,41 +1,27 @@
 #include "app/preferences.h"
 
-#include <cstdint>
-#include <span>
-
+#include "app/saved_file.h"
 #include "platform/files.h"
-#include "platform/key_value_file.h"
-#include "platform/text_codec.h"
 
 namespace tk {
 
 namespace {
 
-constexpr std::string_view kGroupName = "Settings";
-constexpr const char* kComment = "Tinselkin 1.0 Preferences";
-constexpr const char* kDefaultScreenMode = "1280x720";
-constexpr std::int32_t kDefaultMusic = 1;
-
-// A key line without "=" is still that key, with an empty value.
-std::string TextValue(const KeyValueLine* line, const char* fallback) {
-    return line ? std::string(TrimBlanksRight(line->value)) : std::string(fallback);
-}
-
-std::int32_t IntegerValue(const KeyValueLine* line, std::int32_t fallback) {
-    return line ? LeadingInt32(line->value) : fallback;
-}
+// The preferences: players edit them by hand, so a missing key takes its default, and GameScreen
+// keeps the value start-up passed in.
+constexpr SavedFileForm kForm{"Settings", "Tinselkin 1.0 Preferences", true, false};
+constexpr SavedKey<Settings> kKeys[] = {
+    {"Language", SavedKind::Text, [](Settings& s) { return &s.language; }, nullptr, ""},
+    // On or off: any other number would show a ticked box that a click leaves ticked.
+    {"Music", SavedKind::Switch, nullptr, [](Settings& s) { return &s.music; }, "", 1},
+    {"GameScreen", SavedKind::Integer, nullptr, [](Settings& s) { return &s.gameScreen; }, "", 0, true},
+    {"ScreenMode", SavedKind::Text, [](Settings& s) { return &s.screenMode; }, nullptr, "1280x720"},
+};
 
 }  // namespace
 
 void ParseSettings(std::string_view fileBytes, Settings& settings) {
-    const KeyValueFile file(fileBytes);
-    // Our group's keys; a file without our group keeps its keys above the first group.
-    const std::span<const KeyValueLine> keys = file.GroupOrTop(kGroupName);
-    settings.language = TextValue(FindKey(keys, "Language"), "");
-    // On or off: any other number would show a ticked box that a click leaves ticked.
-    settings.music = IntegerValue(FindKey(keys, "Music"), kDefaultMusic) != 0 ? 1 : 0;
-    settings.gameScreen = IntegerValue(FindKey(keys, "GameScreen"), settings.gameScreen);
-    settings.screenMode = TextValue(FindKey(keys, "ScreenMode"), kDefaultScreenMode);
+    ReadSavedFile<Settings>(fileBytes, kForm, kKeys, settings);
 }
 
 bool ReadSettingsFile(const std::string& directory, Settings& settings) {
@@ -46,17 +32,7 @@ bool ReadSettingsFile(const std::string& directory, Settings& settings) {
 }
 
 std::string FormatSettings(const Settings& settings) {
-    std::string out(kUtf8ByteOrderMark);
-    out += "\r\n";
-    out += std::string("; ") + kComment + "\r\n";
-    out += '[';
-    out += kGroupName;
-    out += "]\r\n";
-    out += "Language = " + settings.language + "\r\n";
-    out += "Music = " + std::to_string(settings.music) + "\r\n";
-    out += "GameScreen = " + std::to_string(settings.gameScreen) + "\r\n";
-    out += "ScreenMode = " + settings.screenMode + "\r\n";
-    return out;
+    return FormatSavedFile<Settings>(kForm, kKeys, settings);
 }
 
 bool WriteSettingsFile(const std::string& directory, const Settings& settings) {
