@@ -1,5 +1,6 @@
 #include "app/apply_settings.h"
 
+#include "app/frame_loop.h"
 #include "app/screen_build.h"
 #include "content/language_pack.h"
 #include "ui/text_sprites.h"
@@ -18,14 +19,7 @@ void ApplySettings(GameContext& ctx) {
         BuildTextSprites(ctx, TextBuild::Language);
     }
 
-    if (current.music == 1 && pending.music == 0) {
-        rt.StopSound(kMusicSound);
-        rt.StopEffects();
-        current.music = 0;
-    } else if (current.music == 0 && pending.music == 1) {
-        rt.PlaySoundLooped(kMusicSound);
-        current.music = 1;
-    }
+    if (pending.music != current.music) SetMusic(ctx, pending.music != 0);
 
     ctx.loop.screenReopened = false;
     switch (ReopenGameScreen(ctx, pending.gameScreen, pending.screenMode)) {

@@ -329,15 +329,18 @@ void PlayCuedEffects(GameContext& ctx) {
     ctx.cues = {};
 }
 
-void ToggleMusic(GameContext& ctx) {
-    if (ctx.current.music == 1) {
+void SetMusic(GameContext& ctx, bool on) {
+    if (on) {
+        ctx.rt.PlaySoundLooped(kMusicSound);
+    } else {
         ctx.rt.StopSound(kMusicSound);
         ctx.rt.StopEffects();
-        ctx.current.music = 0;
-    } else {
-        ctx.rt.PlaySoundLooped(kMusicSound);
-        ctx.current.music = 1;
     }
+    ctx.current.music = on ? 1 : 0;
+}
+
+void ToggleMusic(GameContext& ctx) {
+    SetMusic(ctx, ctx.current.music != 1);
 }
 
 void QuitSequence(GameContext& ctx) {

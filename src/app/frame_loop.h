@@ -21,6 +21,9 @@ void TakeScreenshot(GameContext& ctx);
 // "Tinselkin <date>.png" in the folder the settings are saved to.
 constexpr const char* kScreenshotPrefix = "Tinselkin ";
 std::string ScreenshotPath(const std::string& saveTo, const DateTime& when);
+// The music (and with it the effects) on or off, the setting with it: the M key and the
+// settings' OK both come here.
+void SetMusic(GameContext& ctx, bool on);
 void ToggleMusic(GameContext& ctx);
 // Starts each effect the pass cued, once, unless the music is off; the cues are cleared.
 void PlayCuedEffects(GameContext& ctx);
