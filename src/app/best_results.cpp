@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/saved_file.h"
+#include "core/card_board.h"
 #include "platform/files.h"
 
 namespace tk {
@@ -11,8 +12,8 @@ namespace {
 
 // The records the game alone writes: all or nothing.
 constexpr SavedFileForm kForm{"Best", "Tinselkin best results", false, true};
-// No game takes fewer moves than it has pairs.
-constexpr std::int32_t kFewestMoves = 24;
+// No game takes fewer moves than its board has pairs.
+constexpr std::int32_t kFewestMoves = kDefaultShape.Pairs();
 constexpr SavedKey<BestResults> kKeys[] = {
     {"Moves", SavedKind::Count, nullptr, [](BestResults& b) { return &b.moves; }, "", kFewestMoves},
     {"Frames", SavedKind::Count, nullptr, [](BestResults& b) { return &b.frames; }, "", 1},

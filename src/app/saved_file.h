@@ -33,7 +33,7 @@ struct SavedKey {
     // The field the key holds: a text for Text, a number for the others.
     std::string* (*text)(Record&) = nullptr;
     std::int32_t* (*number)(Record&) = nullptr;
-    const char* textDefault = "";            // Text, when the key is missing
+    const char* textDefault = "";  // Text, when the key is missing
     // Switch and Integer: the value when the key is missing; Count: the least value accepted.
     std::int32_t numberDefault = 0;
     // Integer: a missing key leaves the field as it was instead of taking the default.

@@ -62,7 +62,7 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     const DataListing* const listed = listing.listed ? &listing : nullptr;
     MusicAhead music(ctx.paths.gameDir, listed);
     StudioLogoAhead studioLogo(ctx.paths.gameDir, listed);
-    FillBoard(ctx.board);
+    FillBoard(ctx.board, kDefaultShape, kCardFaces);
     SettleDirectoriesAndPreferences(ctx);
     RemoveOurLeftovers(ctx.paths.saveTo);
     ctx.pending = ctx.current;

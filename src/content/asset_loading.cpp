@@ -216,14 +216,13 @@ AssetFailure TryLoadPictures(GameContext& ctx, Pictures pictures, const DataList
     if (!OpenDataArchive(ctx.paths.gameDir, listing, archive)) return "";
     // Every entry's bytes first, in loading order, up to the first that cannot be had.
     std::vector<Load> loads;
-    loads.reserve(std::size(kBeforeCards) + (kSlotLastCardFace - kSlotFirstCardFace + 1) +
-                  std::size(kAfterCards));
+    loads.reserve(std::size(kBeforeCards) + kCardFaces.count + std::size(kAfterCards));
     const auto add = [&loads](const Asset& asset) { loads.emplace_back().asset = asset; };
     for (const Asset& asset : kBeforeCards) add(asset);
-    for (int slot = kSlotFirstCardFace; slot <= kSlotLastCardFace; ++slot) {
-        add({nullptr, slot, AssetKind::WithAlpha, kPictureBuffer});
+    for (int face = 0; face < kCardFaces.count; ++face) {
+        add({nullptr, kCardFaces.first + face, AssetKind::WithAlpha, kPictureBuffer});
         Load& load = loads.back();
-        std::snprintf(load.name, sizeof load.name, "card%02d.png", slot - kSlotFirstCardFace + 1);
+        std::snprintf(load.name, sizeof load.name, "card%02d.png", face + 1);
         load.asset.name = load.name;
     }
     for (const Asset& asset : kAfterCards) add(asset);

@@ -10,13 +10,19 @@
 #include <vector>
 
 #include "content/pack_archive.h"
+#include "core/card_board.h"
 #include "core/game_context.h"
+#include "core/sprite_slot.h"
 #include "platform/image.h"
 #include "platform/parallel.h"
 
 namespace tk {
 
 constexpr const char* kDataArchive = "TinselkinData.tkn";
+// The deck's faces: "card01.png" to "card24.png", into the face slots in that order.
+constexpr int kCardFaceEntries = 24;
+constexpr CardFaces kCardFaces{kSlotFirstCardFace, kCardFaceEntries};
+static_assert(kSlotFirstCardFace + kCardFaceEntries - 1 <= kSlotLastCardFace);
 constexpr std::size_t kMusicBuffer = 15'728'640;
 constexpr std::size_t kScreenPictureBuffer = 4'194'304;
 constexpr std::size_t kPictureBuffer = 204'800;

@@ -5,17 +5,16 @@
 
 namespace tk {
 
-namespace {
-constexpr int kFirstFace = 5;
-constexpr int kPairs = 24;
-}  // namespace
-
-void FillBoard(Board& board) {
+void FillBoard(Board& board, BoardShape shape, CardFaces faces) {
+    board.shape = shape;
+    board.cells.assign(static_cast<std::size_t>(shape.Cards()), CardSlot{});
+    board.cardsLeft = shape.Cards();
+    const int pairs = std::max(1, std::min(shape.Pairs(), faces.count));
     int next = 0;
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
+    for (int row = 0; row < shape.rows; ++row) {
+        for (int column = 0; column < shape.columns; ++column) {
             CardSlot& cell = board.At(column, row);
-            cell.picture = kFirstFace + next % kPairs;
+            cell.picture = faces.first + next % pairs;
             cell.state = CardState::FaceDown;
             ++next;
         }
@@ -23,15 +22,18 @@ void FillBoard(Board& board) {
 }
 
 void ComputeBoardGeometry(Board& board, int w, int h) {
+    const int columns = board.shape.columns, rows = board.shape.rows;
+    // Each card takes a gap beside it: the gaps between the cards and half a gap round the board.
+    const int across = columns * kCardGap, down = rows * kCardGap;
     const bool fitToWidth = (w == 1280 && h == 1024) || (w == 1024 && h == 1280);
-    board.cardSize = fitToWidth ? (w - 80) / kColumns : (h - 60) / kRows;
-    board.left = (w - kColumns * board.cardSize - 80) / 2 + 5;
-    board.top = (h - kRows * board.cardSize - 60) / 2 + 5;
+    board.cardSize = fitToWidth ? (w - across) / columns : (h - down) / rows;
+    board.left = (w - columns * board.cardSize - across) / 2 + kCardGap / 2;
+    board.top = (h - rows * board.cardSize - down) / 2 + kCardGap / 2;
 }
 
 void PlaceCards(Board& board) {
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
+    for (int row = 0; row < board.shape.rows; ++row) {
+        for (int column = 0; column < board.shape.columns; ++column) {
             CardSlot& cell = board.At(column, row);
             cell.x = board.left + (board.cardSize + kCardGap) * column;
             cell.y = board.top + (board.cardSize + kCardGap) * row;
@@ -47,7 +49,7 @@ void DealNewGame(Board& board, LoopState& loop, Random& random) {
     for (int i = 0; i < 3; ++i) ShuffleBoard(board, random);
     PlaceCards(board);
     for (CardSlot& cell : board.cells) cell.state = CardState::FaceDown;
-    board.cardsLeft = kCardCount;
+    board.cardsLeft = board.shape.Cards();
     board.turnedCount = 0;
     board.fadeAlpha = kOpaque;
     board.moves = 0;
@@ -59,8 +61,8 @@ void DealNewGame(Board& board, LoopState& loop, Random& random) {
 
 bool TurnCardAt(Board& board, int x, int y) {
     if (board.turnedCount >= 2) return false;
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
+    for (int row = 0; row < board.shape.rows; ++row) {
+        for (int column = 0; column < board.shape.columns; ++column) {
             CardSlot& cell = board.At(column, row);
             // Strict on every side: the card's first pixel column and row, and the gaps, miss.
             if (x <= cell.x || x >= cell.x + board.cardSize || y <= cell.y || y >= cell.y + board.cardSize)
@@ -120,8 +122,8 @@ void AddPlayTime(Board& board, std::int64_t micros) {
 }
 
 void AdvancePairFade(Board& board) {
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
+    for (int row = 0; row < board.shape.rows; ++row) {
+        for (int column = 0; column < board.shape.columns; ++column) {
             CardSlot& cell = board.At(column, row);
             if (cell.state != CardState::Fading) continue;
             cell.shownAlpha = board.fadeAlpha;

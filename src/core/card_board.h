@@ -1,13 +1,15 @@
-// The card board: 48 cards in 8 columns and 6 rows holding 24 pictures twice each, how they are
-// dealt and laid out for the screen, turning a card under the pointer, settling a turned pair
-// once per pass, and the fades that advance once per frame before it is drawn. Drawing the
-// board lives with its screen, in ui/board_screen.
+// The card board: cards in columns and rows holding pictures twice each (the 8 x 6 board of 24 pairs
+// by default), how they are dealt and laid out for the screen, turning a card under the pointer,
+// settling a turned pair once per pass, and the fades that advance once per frame before it is
+// drawn. Drawing the board lives with its screen, in ui/board_screen; who plays and what a win
+// counts is the match's (core/match).
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/game_state.h"
+#include "core/sprite_slot.h"
 #include "platform/random.h"
 
 namespace tk {
@@ -18,16 +20,36 @@ constexpr int kOpaque = 255;
 constexpr int kHalfOpacity = 128;
 
 struct CardSlot {
-    std::int32_t picture = 0;  // the face's sprite slot, 5 to 28; equal numbers make a pair
+    std::int32_t picture = 0;  // the face's sprite slot (see CardFaces); equal numbers make a pair
     std::int32_t x = 0;        // top-left corner on the screen: drawing and clicks both read it
     std::int32_t y = 0;
     CardState state = CardState::FaceDown;
     std::int32_t shownAlpha = kOpaque;  // while fading, this frame's opacity, set by the update
 };
 
-constexpr int kColumns = 8;
-constexpr int kRows = 6;
-constexpr int kCardCount = kColumns * kRows;
+// A board's shape: its columns and rows, an even number of places in all.
+struct BoardShape {
+    std::int32_t columns = 8;
+    std::int32_t rows = 6;
+
+    constexpr int Cards() const { return columns * rows; }
+    constexpr int Pairs() const { return Cards() / 2; }
+    bool operator==(const BoardShape&) const = default;
+};
+
+// The board a game has unless it asks for another.
+constexpr BoardShape kDefaultShape{};
+constexpr int kColumns = kDefaultShape.columns;
+constexpr int kRows = kDefaultShape.rows;
+constexpr int kCardCount = kDefaultShape.Cards();
+
+// The faces a board deals from: `count` pictures in consecutive sprite slots from `first`. The
+// content's table of pictures says where they are; a board uses the first of them it needs.
+struct CardFaces {
+    std::int32_t first = kSlotFirstCardFace;
+    std::int32_t count = kSlotLastCardFace - kSlotFirstCardFace + 1;
+};
+
 constexpr int kCardGap = 10;         // pixels between neighbouring cards
 constexpr int kMismatchFrames = 80;  // a wrong pair turns back in the pass after this many
 
@@ -40,8 +62,9 @@ struct CellRef {
 };
 
 struct Board {
-    // Column-major: the six rows of column 0, then column 1, ... The shuffle runs over this order.
-    std::array<CardSlot, kCardCount> cells{};
+    BoardShape shape;
+    // Column-major: the rows of column 0, then column 1, ... The shuffle runs over this order.
+    std::vector<CardSlot> cells = std::vector<CardSlot>(kCardCount);
     std::int32_t cardSize = 0;
     std::int32_t left = 0;  // the top-left card's corner
     std::int32_t top = 0;
@@ -59,18 +82,21 @@ struct Board {
     std::int32_t playFrames = 0;
     std::int64_t playTimeRest = 0;
 
-    CardSlot& At(int column, int row) { return cells[column * kRows + row]; }
-    const CardSlot& At(int column, int row) const { return cells[column * kRows + row]; }
+    CardSlot& At(int column, int row) { return cells[column * shape.rows + row]; }
+    const CardSlot& At(int column, int row) const { return cells[column * shape.rows + row]; }
 };
 
-// Rows 0-2 get pictures 5 to 28 along the rows, rows 3-5 the same again; every card face down.
-void FillBoard(Board& board);
+// Makes the board `shape` (an even number of places) and deals its pictures in order: along the
+// rows the first Pairs() faces, then the same again; every card face down. On the 8 x 6 board
+// rows 0-2 get pictures 5 to 28 and rows 3-5 the same again.
+void FillBoard(Board& board, BoardShape shape = kDefaultShape, CardFaces faces = {});
 // Card size and the board's corner for a screen: fitted to the height, or to the width on the
-// two screens (1280 x 1024 and 1024 x 1280) where the height would leave it too wide.
+// two screens (1280 x 1024 and 1024 x 1280) where the height would leave the 8 x 6 board too wide.
+// A screen narrower than 4:3 shows that board wider than itself, centred.
 void ComputeBoardGeometry(Board& board, int screenWidth, int screenHeight);
 // Gives every cell the screen position of its place; pictures and states stay.
 void PlaceCards(Board& board);
-// One uniform permutation of the 48 cells in storage order; whole records move.
+// One uniform permutation of the cells in storage order; whole records move.
 void ShuffleBoard(Board& board, Random& random);
 // A fresh game: shuffled three times, all face down, counters (moves and time too) reset, into
 // Playing.

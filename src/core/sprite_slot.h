@@ -9,6 +9,7 @@ enum SpriteSlot : int {
     kSlotCardShadow = 2,
     kSlotCardBack = 3,
     kSlotScreenshot = 4,
+    // The card faces of the deck in use (the content's table says how many it has).
     kSlotFirstCardFace = 5,
     kSlotLastCardFace = 28,
     kSlotOverlay = 29,

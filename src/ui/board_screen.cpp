@@ -8,8 +8,8 @@ void DrawBoard(const GameContext& ctx) {
     Runtime& rt = ctx.rt;
     const Board& board = ctx.board;
     const int size = board.cardSize;
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
+    for (int row = 0; row < board.shape.rows; ++row) {
+        for (int column = 0; column < board.shape.columns; ++column) {
             const CardSlot& cell = board.At(column, row);
             if (cell.state == CardState::Removed) continue;
             const bool fading = cell.state == CardState::Fading;

@@ -145,13 +145,13 @@ ScreenPoint MoveFocus(GameContext& ctx, FocusMove move) {
                 place.row = std::max(place.row - 1, 0);
                 break;
             case FocusMove::Down:
-                place.row = std::min(place.row + 1, kRows - 1);
+                place.row = std::min(place.row + 1, ctx.board.shape.rows - 1);
                 break;
             case FocusMove::Left:
                 place.column = std::max(place.column - 1, 0);
                 break;
             case FocusMove::Right:
-                place.column = std::min(place.column + 1, kColumns - 1);
+                place.column = std::min(place.column + 1, ctx.board.shape.columns - 1);
                 break;
             default:
                 break;

@@ -30,6 +30,32 @@ TEST(BoardGeometryTest, FitsTheBoardToTheScreen) {
     }
 }
 
+// The board's shape is a value: a smaller board has its own places, each of its pictures twice,
+// laid out on the screen from its own columns and rows, and takes clicks where its cards are.
+TEST(BoardTest, ASmallerShapeDealsLaysOutAndTurnsItsOwnPlaces) {
+    Board board;
+    FillBoard(board, BoardShape{4, 3}, CardFaces{5, 24});
+    ASSERT_EQ(board.cells.size(), 12u);
+    EXPECT_EQ(board.cardsLeft, 12);
+    std::map<int, int> counts;
+    for (const CardSlot& cell : board.cells) ++counts[cell.picture];
+    ASSERT_EQ(counts.size(), 6u);
+    EXPECT_EQ(counts.begin()->first, 5);
+    EXPECT_EQ(counts.rbegin()->first, 10);
+    for (const auto& [picture, count] : counts) EXPECT_EQ(count, 2) << picture;
+    EXPECT_EQ(board.At(3, 0).picture, 8);  // along the rows
+    EXPECT_EQ(board.At(0, 2).picture, 7);  // the second round: 8 places in, 5 + 8 % 6
+
+    ComputeBoardGeometry(board, 1280, 720);
+    EXPECT_EQ(board.cardSize, (720 - 30) / 3);
+    PlaceCards(board);
+    const CardSlot& last = board.At(3, 2);
+    EXPECT_EQ(1280 - (last.x + board.cardSize), board.left) << "centred across";
+    EXPECT_TRUE(TurnCardAt(board, last.x + 1, last.y + 1));
+    EXPECT_EQ(last.state, CardState::FaceUp);
+    EXPECT_FALSE(TurnCardAt(board, last.x + board.cardSize + 5, last.y + 1)) << "past the last column";
+}
+
 TEST(BoardTest, FillingPutsEveryPictureTwiceAlongTheRowsStoredByColumn) {
     Board board;
     FillBoard(board);
