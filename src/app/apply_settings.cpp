@@ -3,6 +3,7 @@
 #include "app/frame_loop.h"
 #include "app/screen_build.h"
 #include "content/language_pack.h"
+#include "ui/screen_table.h"
 #include "ui/text_sprites.h"
 
 namespace tk {
@@ -29,13 +30,15 @@ void ApplySettings(GameContext& ctx) {
             // Closed and opened again: everything the screen showed is made anew for its size.
             ctx.loop.screenReopened = true;
             if (!BuildOpenedScreen(ctx)) return;
+            // The splashes are over: their logos, loaded again with the rest, go at once.
+            DropPassedSplashLogos(ctx, GameState::MainMenu);
             ShowScreen(ctx);
             break;
         case Reopen::NotNeeded:
             break;
     }
 
-    ctx.loop.state = GameState::MainMenu;
+    RequestState(ctx.loop, GameState::MainMenu);
     // The full screen's held button is one click only with a pause; a key is one press already.
     if (fromFullScreen && !ctx.actingOnKey) rt.Sleep(kHeldClickSleepMs);
 }

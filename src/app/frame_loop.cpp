@@ -5,13 +5,12 @@
 #include "app/apply_settings.h"
 #include "app/frame_render.h"
 #include "app/screen_build.h"
+#include "app/screen_flow.h"
 #include "app/shutdown.h"
+#include "core/match.h"
 #include "core/sprite_slot.h"
-#include "ui/board_screen.h"
-#include "ui/credits.h"
 #include "ui/focus.h"
-#include "ui/main_menu.h"
-#include "ui/settings_screen.h"
+#include "ui/screen_table.h"
 #include "ui/well_done.h"
 
 namespace tk {
@@ -37,7 +36,7 @@ bool HandleWindowEvent(GameContext& ctx, const WindowEvent& event) {
         case WindowEventType::LeftClick:
             return DispatchClick(ctx, event.x, event.y);
         case WindowEventType::RightClick:
-            if (loop.state == GameState::Playing) loop.state = GameState::MainMenu;
+            if (loop.state == GameState::Playing) GoTo(ctx, GameState::MainMenu);
             break;
         case WindowEventType::WindowMinimized:
             if (ctx.current.gameScreen == kWindowed) PauseMusicIfPlaying(ctx);
@@ -77,35 +76,28 @@ void PollFullScreenMouse(GameContext& ctx) {
     if (ctx.loop.state > GameState::TitleSplash) rt.DrawSpriteBlended(kSlotPointer, x, y, 255);
     if (rt.MouseButtonHeld(MouseButton::Left)) DispatchClick(ctx, x, y);
     if (rt.MouseButtonHeld(MouseButton::Right) && ctx.loop.state == GameState::Playing)
-        ctx.loop.state = GameState::MainMenu;
+        GoTo(ctx, GameState::MainMenu);
 }
 
-void RunSplashTimers(LoopState& loop) {
+void RunSplashTimers(GameContext& ctx) {
+    LoopState& loop = ctx.loop;
     if (loop.state == GameState::StudioSplash && ++loop.frameCounter > kSplashFrames) {
-        loop.state = GameState::TitleSplash;
+        GoTo(ctx, GameState::TitleSplash);
         loop.frameCounter = 0;
     }
     if (loop.state == GameState::TitleSplash && ++loop.frameCounter > kSplashFrames) {
-        loop.state = GameState::MainMenu;
+        GoTo(ctx, GameState::MainMenu);
         loop.frameCounter = 0;
     }
 }
 
-// A splash's logo is never drawn again once its splash is over, so its screen-sized picture goes
-// then; after a reopened screen has loaded them again, at the next pass.
-void DropPassedSplashLogos(GameContext& ctx) {
-    const GameState state = ctx.loop.state;
-    if (state == GameState::StudioSplash) return;
-    ctx.rt.FreeSprite(kSlotStudioLogo);
-    if (state != GameState::TitleSplash) ctx.rt.FreeSprite(kSlotTitleLogo);
-}
-
 // Escape and Space both cut a splash short.
-bool SkipSplash(LoopState& loop) {
+bool SkipSplash(GameContext& ctx) {
+    LoopState& loop = ctx.loop;
     if (loop.state == GameState::StudioSplash) {
-        loop.state = GameState::TitleSplash;
+        GoTo(ctx, GameState::TitleSplash);
     } else if (loop.state == GameState::TitleSplash) {
-        loop.state = GameState::MainMenu;
+        GoTo(ctx, GameState::MainMenu);
     } else {
         return false;
     }
@@ -126,7 +118,6 @@ bool ClickByKey(GameContext& ctx, ScreenPoint at) {
 // one shows the ring. True when it applied the settings: the rest belongs to the old screen.
 bool UseFocus(GameContext& ctx, const FocusMove* move) {
     if (ctx.loop.state == GameState::StudioSplash || ctx.loop.state == GameState::TitleSplash) return false;
-    FollowScreen(ctx);
     ctx.focus.shown = true;
     return ClickByKey(ctx, move != nullptr ? MoveFocus(ctx, *move) : FocusClick(ctx));
 }
@@ -175,23 +166,25 @@ bool UsePadButton(GameContext& ctx, PadButton button) {
     }
 }
 
-// The board's turned pair, settled once a pass, with the sound of what happened. A win counts
-// the game against the best results and writes those when it beat them.
+// The match's turned pair, settled once a pass, with the sound of what happened. A win counts
+// the game against the best results, writes those when it beat them, and shows the well-done
+// screen.
 void SettleTurnedPair(GameContext& ctx) {
-    switch (ResolveTurnedPair(ctx.board, ctx.loop)) {
-        case PairOutcome::None:
+    switch (SettleTurn(ctx.match, ctx.board, ctx.loop)) {
+        case MatchEvent::None:
             break;
-        case PairOutcome::Found:
+        case MatchEvent::PairFound:
             ctx.cues.Cue(Effect::PairFound);
             break;
-        case PairOutcome::TurnedBack:
+        case MatchEvent::PairTurnedBack:
             ctx.cues.Cue(Effect::PairTurnedBack);
             break;
-        case PairOutcome::Won:
+        case MatchEvent::Won:
             ctx.cues.Cue(Effect::GameWon);
             if (ctx.readBestResults) ctx.readBestResults(ctx);
             if (RecordWin(ctx.board, ctx.best, ctx.result) && ctx.saveBestResults) ctx.saveBestResults(ctx);
             BuildResultSprites(ctx);
+            GoTo(ctx, GameState::WellDone);
             break;
     }
 }
@@ -209,15 +202,15 @@ void ReadKeys(GameContext& ctx) {
     if (rt.KeyReleased(ScanCode::S)) TakeScreenshot(ctx);
     if (rt.KeyReleased(ScanCode::M) && loop.state != GameState::Settings) ToggleMusic(ctx);
     // A pad's B is Escape.
-    if ((rt.KeyReleased(ScanCode::Escape) || padPressed(PadButton::B)) && !SkipSplash(loop)) {
+    if ((rt.KeyReleased(ScanCode::Escape) || padPressed(PadButton::B)) && !SkipSplash(ctx)) {
         if (loop.state == GameState::MainMenu)
             loop.quitRequested = true;
         else
-            loop.state = GameState::MainMenu;
+            GoTo(ctx, GameState::MainMenu);
     }
-    if (rt.KeyReleased(ScanCode::Space)) SkipSplash(loop);
+    if (rt.KeyReleased(ScanCode::Space)) SkipSplash(ctx);
     // Start opens the menu from the board, as the right button does.
-    if (padPressed(PadButton::Start) && loop.state == GameState::Playing) loop.state = GameState::MainMenu;
+    if (padPressed(PadButton::Start) && loop.state == GameState::Playing) GoTo(ctx, GameState::MainMenu);
     for (const KeyPress& press : rt.KeyPresses())
         if (UseFocusKey(ctx, press)) return;
     for (const PadButton button : pad)
@@ -254,16 +247,14 @@ bool RunPass(GameContext& ctx) {
         if (!InWindowMode(ctx) && ctx.loop.musicPausedWhileInactive) ResumeMusicIfPaused(ctx);
         ctx.loop.musicPausedWhileInactive = false;
         UpdateFrame(ctx);
-        FollowScreen(ctx);
         DrawFrame(ctx);
         if (!InWindowMode(ctx)) {
             PollFullScreenMouse(ctx);
             if (ctx.loop.fatalStop) return false;
         }
-        RunSplashTimers(ctx.loop);
+        RunSplashTimers(ctx);
         SettleTurnedPair(ctx);
         ReadKeys(ctx);
-        DropPassedSplashLogos(ctx);
         PlayCuedEffects(ctx);
     }
     // The system asking the game to end counts in every screen mode: the settings are kept.
@@ -279,34 +270,11 @@ void RunLoop(GameContext& ctx) {
 }
 
 bool DispatchClick(GameContext& ctx, int x, int y) {
-    switch (ctx.loop.state) {
-        case GameState::StudioSplash:
-        case GameState::TitleSplash:
-            break;
-        case GameState::Playing:
-            BoardClick(ctx, x, y);
-            break;
-        case GameState::MainMenu:
-            MainMenuClick(ctx, x, y);
-            break;
-        case GameState::NewGamePrompt:
-            NewGamePromptClick(ctx, x, y);
-            break;
-        case GameState::QuitPrompt:
-            QuitPromptClick(ctx, x, y);
-            break;
-        case GameState::Credits:
-            CreditsClick(ctx, x, y);
-            break;
-        case GameState::Settings:
-            if (!SettingsClick(ctx, x, y)) break;
-            ApplySettings(ctx);
-            return true;
-        case GameState::WellDone:
-            WellDoneClick(ctx);
-            break;
-    }
-    return false;
+    const auto click = ScreenOf(ctx.loop.state).click;
+    const bool applySettings = click != nullptr && click(ctx, x, y);
+    if (applySettings) ApplySettings(ctx);
+    ApplyRequestedState(ctx);
+    return applySettings;
 }
 
 std::string ScreenshotPath(const std::string& saveTo, const DateTime& when) {

@@ -2,22 +2,11 @@
 
 #include "core/sprite_slot.h"
 #include "ui/board_screen.h"
-#include "ui/credits.h"
 #include "ui/focus.h"
-#include "ui/main_menu.h"
 #include "ui/screen_layout.h"
-#include "ui/settings_screen.h"
-#include "ui/well_done.h"
+#include "ui/screen_table.h"
 
 namespace tk {
-
-namespace {
-
-bool IsSplash(GameState state) {
-    return state == GameState::StudioSplash || state == GameState::TitleSplash;
-}
-
-}  // namespace
 
 void UpdateFrame(GameContext& ctx) {
     const GameState state = ctx.loop.state;
@@ -29,53 +18,25 @@ void UpdateFrame(GameContext& ctx) {
                                                          : (1'000'000 + kFrameRate - 1) / kFrameRate);
     ctx.loop.clockMicros = now;
     // What every state after the splashes shows moves on: the snow and the board behind them.
-    if (IsSplash(state)) return;
+    const ScreenDescription& screen = ScreenOf(state);
+    if (screen.backdrop == Backdrop::Alone) return;
     AdvanceSnowfall(ctx.snow, ctx.random, ctx.screenWidth, ctx.screenHeight);
     AdvancePairFade(ctx.board);
-    if (state == GameState::WellDone) AdvanceWellDone(ctx.board);
+    if (screen.update != nullptr) screen.update(ctx);
 }
 
 void DrawFrame(const GameContext& ctx) {
     Runtime& rt = ctx.rt;
-    const GameState state = ctx.loop.state;
-    if (state == GameState::StudioSplash) {
-        rt.DrawSprite(kSlotStudioLogo, 0, 0);
-        return;
-    }
-    if (state == GameState::TitleSplash) {
-        rt.DrawSprite(kSlotTitleLogo, 0, 0);
+    const ScreenDescription& screen = ScreenOf(ctx.loop.state);
+    if (screen.backdrop == Backdrop::Alone) {
+        if (screen.draw != nullptr) screen.draw(ctx);
         return;
     }
     rt.DrawSprite(kSlotBackground, 0, 0);
     DrawSnowfall(ctx.snow, rt);
     DrawBoard(ctx);
-    switch (state) {
-        case GameState::MainMenu:
-            DrawOverlayPanel(ctx);
-            DrawMainMenu(ctx);
-            break;
-        case GameState::NewGamePrompt:
-            DrawOverlayPanel(ctx);
-            DrawNewGamePrompt(ctx);
-            break;
-        case GameState::QuitPrompt:
-            DrawOverlayPanel(ctx);
-            DrawQuitPrompt(ctx);
-            break;
-        case GameState::Credits:
-            DrawOverlayPanel(ctx);
-            DrawCreditsScreen(ctx);
-            break;
-        case GameState::Settings:
-            DrawOverlayPanel(ctx);
-            DrawSettingsScreen(ctx);
-            break;
-        case GameState::WellDone:
-            DrawWellDone(ctx);
-            break;
-        default:
-            break;
-    }
+    if (screen.backdrop == Backdrop::PanelOnBoard) DrawOverlayPanel(ctx);
+    if (screen.draw != nullptr) screen.draw(ctx);
     DrawFocusRing(ctx);
 }
 

@@ -45,20 +45,6 @@ void ShuffleBoard(Board& board, Random& random) {
     random.Shuffle(board.cells);
 }
 
-void DealNewGame(Board& board, LoopState& loop, Random& random) {
-    for (int i = 0; i < 3; ++i) ShuffleBoard(board, random);
-    PlaceCards(board);
-    for (CardSlot& cell : board.cells) cell.state = CardState::FaceDown;
-    board.cardsLeft = board.shape.Cards();
-    board.turnedCount = 0;
-    board.fadeAlpha = kOpaque;
-    board.moves = 0;
-    board.playFrames = 0;
-    board.playTimeRest = 0;
-    loop.gameInProgress = true;
-    loop.state = GameState::Playing;
-}
-
 bool TurnCardAt(Board& board, int x, int y) {
     if (board.turnedCount >= 2) return false;
     for (int row = 0; row < board.shape.rows; ++row) {
@@ -100,9 +86,7 @@ PairOutcome ResolveTurnedPair(Board& board, LoopState& loop) {
         board.turnedCount = 0;
         board.cardsLeft -= 2;
         if (board.cardsLeft == 0) {
-            loop.state = GameState::WellDone;
             board.wellDoneAlpha = 0;
-            loop.gameInProgress = false;
             board.fadeAlpha = kOpaque;
             return PairOutcome::Won;
         }

@@ -98,15 +98,13 @@ void ComputeBoardGeometry(Board& board, int screenWidth, int screenHeight);
 void PlaceCards(Board& board);
 // One uniform permutation of the cells in storage order; whole records move.
 void ShuffleBoard(Board& board, Random& random);
-// A fresh game: shuffled three times, all face down, counters (moves and time too) reset, into
-// Playing.
-void DealNewGame(Board& board, LoopState& loop, Random& random);
 // Turns the face-down card strictly inside whose square (x, y) lies, if fewer than two are up;
 // true when a card turned. The second card of a pair counts one move.
 bool TurnCardAt(Board& board, int x, int y);
 // Once per active pass in every state: fades and removes a found pair, turns a wrong pair back
-// after its delay, and wins the game with the last pair. Says which of those happened: Found
-// as the pair starts to fade, Won as the last pair goes.
+// after its delay (counted on the loop's frame counter), and clears the board with the last pair.
+// Says which of those happened: Found as the pair starts to fade, Won as the last pair goes. It
+// chooses no screen: that is for whoever settles the match (core/match).
 PairOutcome ResolveTurnedPair(Board& board, LoopState& loop);
 // Adds this much time of play, in microseconds, to the game's time.
 void AddPlayTime(Board& board, std::int64_t micros);

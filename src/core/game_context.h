@@ -12,6 +12,7 @@
 #include "core/card_board.h"
 #include "core/game_result.h"
 #include "core/game_state.h"
+#include "core/match.h"
 #include "core/menu_hit_table.h"
 #include "core/settings.h"
 #include "core/snowfall.h"
@@ -53,6 +54,7 @@ struct GameContext {
     std::vector<std::string> screenModes;                // window sizes offered, as "1280x720"
     std::map<int, Image> pictures;                       // numbered pictures that are not sprites
     Board board;
+    Match match;  // who plays the board, and whose turn it is
     Snowfall snow;
     MenuHitTable hits{};
     std::array<Font, 4> fonts;  // menu items, options, credits, buttons

@@ -27,7 +27,13 @@ constexpr int kHeldClickSleepMs = 100;
 constexpr int kInactiveSleepMs = 100;
 
 struct LoopState {
+    // The screen showing. Only the game's transition (app/screen_flow) writes it: everything else
+    // asks for the next one with RequestState.
     GameState state = GameState::StudioSplash;
+    // The screen asked for and not entered yet; the transition enters it at the end of the step
+    // that asked (a click, a key, a settled pair), running the screens' leave and enter steps.
+    GameState requested = GameState::StudioSplash;
+    bool stateRequested = false;
     std::int32_t frameCounter = 0;  // splash timers and the board's mismatch delay share it
     bool quitRequested = false;
     bool screenReopened = false;
@@ -41,5 +47,11 @@ struct LoopState {
     // time of play counts from there. -1 before the first pass.
     std::int64_t clockMicros = -1;
 };
+
+// Asks for the next screen; the last request of a step wins.
+inline void RequestState(LoopState& loop, GameState next) {
+    loop.requested = next;
+    loop.stateRequested = true;
+}
 
 }  // namespace tk

@@ -24,7 +24,7 @@ void DrawBoard(const GameContext& ctx) {
 }
 
 void BoardClick(GameContext& ctx, int x, int y) {
-    if (TurnCardAt(ctx.board, x, y)) ctx.cues.Cue(Effect::CardTurn);
+    if (TurnCard(ctx.match, ctx.board, x, y)) ctx.cues.Cue(Effect::CardTurn);
 }
 
 }  // namespace tk

@@ -21,7 +21,7 @@ constexpr ScreenItem kCreditsScreen[] = {
     {kSlotOk, ItemText::Button, "tMenuOK", Place::Centred, 0, 540, kHitCreditsOk, 40,
      [](GameContext& ctx) {
          WaitInFullScreen(ctx);
-         ctx.loop.state = GameState::MainMenu;
+         RequestState(ctx.loop, GameState::MainMenu);
      }},
 };
 

@@ -4,10 +4,7 @@
 #include <cmath>
 
 #include "core/sprite_slot.h"
-#include "ui/credits.h"
-#include "ui/main_menu.h"
-#include "ui/settings_screen.h"
-#include "ui/well_done.h"
+#include "ui/screen_table.h"
 
 namespace tk {
 
@@ -102,29 +99,13 @@ Image RingPicture() {
 }  // namespace
 
 FocusItems CurrentFocusItems(const GameContext& ctx) {
-    switch (ctx.loop.state) {
-        case GameState::MainMenu:
-            return MainMenuFocus(ctx);
-        case GameState::NewGamePrompt:
-            return NewGamePromptFocus(ctx);
-        case GameState::QuitPrompt:
-            return QuitPromptFocus(ctx);
-        case GameState::Settings:
-            return SettingsFocus(ctx);
-        case GameState::Credits:
-            return CreditsFocus(ctx);
-        case GameState::WellDone:
-            return WellDoneFocus(ctx);
-        default:
-            return {};
-    }
+    const auto focus = ScreenOf(ctx.loop.state).focus;
+    return focus != nullptr ? focus(ctx) : FocusItems{};
 }
 
-void FollowScreen(GameContext& ctx) {
+void ResetFocus(GameContext& ctx, GameState from) {
     FocusState& focus = ctx.focus;
     const GameState state = ctx.loop.state;
-    if (focus.screen == state) return;
-    const GameState from = focus.screen;
     focus.screen = state;
     const FocusItems items = CurrentFocusItems(ctx);
     focus.item = FirstEnabled(items);
@@ -135,7 +116,6 @@ void FollowScreen(GameContext& ctx) {
 }
 
 ScreenPoint MoveFocus(GameContext& ctx, FocusMove move) {
-    FollowScreen(ctx);
     FocusState& focus = ctx.focus;
     const GameState state = ctx.loop.state;
     if (state == GameState::Playing) {

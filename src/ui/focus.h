@@ -18,9 +18,10 @@ struct ScreenPoint {
 
 // The current screen's focus items in reading order; empty on the board and the splashes.
 FocusItems CurrentFocusItems(const GameContext& ctx);
-// Keeps the focus on the screen showing. A menu screen just opened starts on its first enabled
-// item, the main menu on Continue when it opens from the board over a game in progress.
-void FollowScreen(GameContext& ctx);
+// The focus of a screen just entered from `from`: a menu screen starts on its first enabled item,
+// the main menu on Continue when it opens from the board over a game in progress. The transition
+// runs it on every change of screen.
+void ResetFocus(GameContext& ctx, GameState from);
 // Moves the focus one step. The arrows stop at the board's edges and the ends of a menu, Next
 // and Previous (Tab) go round a menu; greyed items are passed over. On a settings row Left and
 // Right move nothing: they give the arrow to click.

@@ -1,6 +1,6 @@
 #include "ui/main_menu.h"
 
-#include "core/card_board.h"
+#include "core/match.h"
 #include "core/sprite_slot.h"
 #include "ui/settings_screen.h"
 
@@ -13,13 +13,14 @@ constexpr int kPromptButtonHeight = 40;
 
 // The keys' focus starts a new deal on the top-left place.
 void StartNewGame(GameContext& ctx) {
-    DealNewGame(ctx.board, ctx.loop, ctx.random);
+    DealNewGame(ctx.board, ctx.loop, ctx.random, &ctx.match);
+    RequestState(ctx.loop, GameState::Playing);
     ctx.focus.place = {};
 }
 
 void BackToMenu(GameContext& ctx) {
     WaitInFullScreen(ctx);
-    ctx.loop.state = GameState::MainMenu;
+    RequestState(ctx.loop, GameState::MainMenu);
 }
 
 // The main menu waits before an item acts, whatever it does.
@@ -27,21 +28,21 @@ constexpr ScreenItem kMainMenu[] = {
     {kSlotStart, ItemText::MenuItem, "tMenuSTART", Place::Centred, 0, 150, kHitStart, kItemHeight,
      [](GameContext& ctx) {
          if (ctx.loop.gameInProgress)
-             ctx.loop.state = GameState::NewGamePrompt;
+             RequestState(ctx.loop, GameState::NewGamePrompt);
          else
              StartNewGame(ctx);
      }},
     {kSlotContinue, ItemText::MenuItem, "tMenuCONTINUE", Place::Centred, 0, 230, kHitContinue, kItemHeight,
      [](GameContext& ctx) {
-         if (ctx.loop.gameInProgress) ctx.loop.state = GameState::Playing;
+         if (ctx.loop.gameInProgress) RequestState(ctx.loop, GameState::Playing);
      },
      kSlotContinueGreyed},
     {kSlotSettings, ItemText::MenuItem, "tMenuSETTINGS", Place::Centred, 0, 310, kHitSettings, kItemHeight,
      EnterSettings},
     {kSlotCredits, ItemText::MenuItem, "tMenuCREDITS", Place::Centred, 0, 390, kHitCredits, kItemHeight,
-     [](GameContext& ctx) { ctx.loop.state = GameState::Credits; }},
+     [](GameContext& ctx) { RequestState(ctx.loop, GameState::Credits); }},
     {kSlotQuit, ItemText::MenuItem, "tMenuQUIT", Place::Centred, 0, 480, kHitQuit, kItemHeight,
-     [](GameContext& ctx) { ctx.loop.state = GameState::QuitPrompt; }},
+     [](GameContext& ctx) { RequestState(ctx.loop, GameState::QuitPrompt); }},
 };
 
 // A prompt: its title over the divider, the question, and YES and NO at the question's ends.
@@ -132,8 +133,7 @@ void QuitPromptClick(GameContext& ctx, int x, int y) {
 }
 
 void EnterSettings(GameContext& ctx) {
-    PendFromCurrent(ctx);
-    ctx.loop.state = GameState::Settings;
+    RequestState(ctx.loop, GameState::Settings);
 }
 
 }  // namespace tk

@@ -25,7 +25,7 @@ void MainMenuClick(GameContext& ctx, int x, int y);
 void NewGamePromptClick(GameContext& ctx, int x, int y);
 void QuitPromptClick(GameContext& ctx, int x, int y);
 
-// Prepares the settings screen from the settings in force and shows it.
+// Asks for the settings screen, which makes its copy of the settings in force as it opens.
 void EnterSettings(GameContext& ctx);
 
 }  // namespace tk

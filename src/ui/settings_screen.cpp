@@ -1,5 +1,7 @@
 #include "ui/settings_screen.h"
 
+#include <algorithm>
+
 #include "content/asset_loading.h"
 #include "content/game_screen.h"
 #include "content/language_pack.h"
@@ -7,6 +9,47 @@
 #include "ui/text_sprites.h"
 
 namespace tk {
+
+namespace {
+
+// A picture laid over the canvas by its own alpha, as the arrows are drawn into the labels.
+void DrawPicture(Image& canvas, const Image& picture, int x, int y) {
+    for (int row = std::max(0, -y); row < picture.height && y + row < canvas.height; ++row) {
+        for (int col = std::max(0, -x); col < picture.width && x + col < canvas.width; ++col) {
+            const std::uint8_t* src =
+                &picture.rgba[(static_cast<std::size_t>(row) * picture.width + col) * 4];
+            std::uint8_t* dst =
+                &canvas.rgba[(static_cast<std::size_t>(y + row) * canvas.width + x + col) * 4];
+            BlendPixel(dst, src[0], src[1], src[2], src[3]);
+        }
+    }
+}
+
+}  // namespace
+
+void MakeOptionLabels(GameContext& ctx) {
+    Image canvas = TextCanvas(kPanelWidth, kPanelHeight);
+    // The rows are placed on the panel; the labels sprite starts at (kLabelsX, kLabelsY) on it.
+    for (const OptionRow& row : OptionRows())
+        DrawText(canvas, ctx.fonts[kOptionFont], 0, row.dy - kLabelsY, Text(ctx, row.labelKey), kTextWhite);
+    // The live arrows belong to the panel; the menus cover them with the "off" arrows.
+    const auto left = ctx.pictures.find(kPictureLeftArrow);
+    const auto right = ctx.pictures.find(kPictureRightArrow);
+    for (const OptionRow& row : OptionRows()) {
+        if (row.nextHit == kNoHit) continue;  // the music row has its box drawn separately
+        const int y = row.dy + kArrowInset - kLabelsY;
+        if (left != ctx.pictures.end()) DrawPicture(canvas, left->second, kLeftArrowX - kLabelsX, y);
+        if (right != ctx.pictures.end()) DrawPicture(canvas, right->second, kRightArrowX - kLabelsX, y);
+    }
+    if (!PutCanvas(ctx, kSlotSettingsLabels, canvas)) return;
+    WriteOptionHits(ctx);
+}
+
+void BuildSettingsLists(GameContext& ctx, TextBuild set) {
+    for (const OptionRow& row : OptionRows())
+        if (row.makeLists != nullptr && (set == TextBuild::Full || !row.sameInEveryLanguage))
+            row.makeLists(ctx);
+}
 
 namespace {
 
@@ -98,7 +141,7 @@ constexpr ScreenItem kSettingsScreen[] = {
      kSettingsButtonHeight,
      [](GameContext& ctx) {
          PendFromCurrent(ctx);
-         ctx.loop.state = GameState::MainMenu;
+         RequestState(ctx.loop, GameState::MainMenu);
          WaitInFullScreen(ctx);
      }},
 };

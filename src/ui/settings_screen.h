@@ -6,6 +6,7 @@
 
 #include "core/game_context.h"
 #include "ui/screen_layout.h"
+#include "ui/text_sprites.h"
 
 namespace tk {
 
@@ -41,6 +42,10 @@ std::span<const OptionRow> OptionRows();
 ScreenItems SettingsItems();
 // Entries 8-14: the arrows' squares and the music box, from the rows.
 void WriteOptionHits(GameContext& ctx);
+// The labels with the live arrows drawn in (slot 44), and hit entries 8-14.
+void MakeOptionLabels(GameContext& ctx);
+// The option rows' lists; a language build leaves out those that read the same in every language.
+void BuildSettingsLists(GameContext& ctx, TextBuild set);
 
 void DrawSettingsScreen(const GameContext& ctx);
 // The rows top to bottom (a greyed row passed over), then OK and Cancel: Return ticks the music

@@ -6,9 +6,7 @@
 #include "content/game_screen.h"
 #include "content/language_pack.h"
 #include "core/sprite_slot.h"
-#include "ui/credits.h"
-#include "ui/main_menu.h"
-#include "ui/settings_screen.h"
+#include "ui/screen_table.h"
 
 namespace tk {
 
@@ -21,41 +19,14 @@ struct FontRecipe {
 // Indexed by MenuFont.
 constexpr FontRecipe kFontRecipes[] = {{40, true}, {14, false}, {11, false}, {20, false}};
 
-Image TextCanvas(int width, int height) {
-    return BlankImage(width, height, kTextBackground.r, kTextBackground.g, kTextBackground.b,
-                      kTextBackground.a);
-}
-
 const Font* FontAt(const GameContext& ctx, int font) {
     return font >= 0 && font < static_cast<int>(ctx.fonts.size()) ? &ctx.fonts[font] : nullptr;
 }
 
-// Text sprites are opaque rectangles. A slot whose sprite cannot be made is left empty.
-bool PutCanvas(GameContext& ctx, int slot, const Image& canvas) {
-    ctx.rt.FreeSprite(slot);
-    return ctx.rt.CreateSprite(slot, canvas, false);
-}
-
-// A picture laid over the canvas by its own alpha, as the arrows are drawn into the labels.
-void DrawPicture(Image& canvas, const Image& picture, int x, int y) {
-    for (int row = std::max(0, -y); row < picture.height && y + row < canvas.height; ++row) {
-        for (int col = std::max(0, -x); col < picture.width && x + col < canvas.width; ++col) {
-            const std::uint8_t* src =
-                &picture.rgba[(static_cast<std::size_t>(row) * picture.width + col) * 4];
-            std::uint8_t* dst =
-                &canvas.rgba[(static_cast<std::size_t>(y + row) * canvas.width + x + col) * 4];
-            BlendPixel(dst, src[0], src[1], src[2], src[3]);
-        }
-    }
-}
-
-// Every menu screen, for the texts of their items and the hit entries that go with them.
-constexpr ScreenItems (*kScreens[])() = {MainMenuItems, NewGamePromptItems, QuitPromptItems, CreditsItems,
-                                         SettingsItems};
-
 // The hit entries of a one-line text, wherever a screen shows it, placed from its clipped width.
 void WriteTextHits(GameContext& ctx, int slot, int width) {
-    for (const auto screen : kScreens) WriteItemHits(ctx, screen(), slot, width);
+    for (const ScreenDescription& screen : AllScreens())
+        if (screen.items != nullptr) WriteItemHits(ctx, screen.items(), slot, width);
 }
 
 void MakeItemText(GameContext& ctx, const ScreenItem& item, int slot, Colour colour) {
@@ -134,28 +105,19 @@ void ShowListRow(GameContext& ctx, int slot, int row) {
     ctx.rt.ClipSprite(slot, 0, kListRowHeight * row, kListWidth, kListRowHeight);
 }
 
-void MakeOptionLabels(GameContext& ctx) {
-    Image canvas = TextCanvas(kPanelWidth, kPanelHeight);
-    // The rows are placed on the panel; the labels sprite starts at (kLabelsX, kLabelsY) on it.
-    for (const OptionRow& row : OptionRows())
-        DrawText(canvas, ctx.fonts[kOptionFont], 0, row.dy - kLabelsY, Text(ctx, row.labelKey), kTextWhite);
-    // The live arrows belong to the panel; the menus cover them with the "off" arrows.
-    const auto left = ctx.pictures.find(kPictureLeftArrow);
-    const auto right = ctx.pictures.find(kPictureRightArrow);
-    for (const OptionRow& row : OptionRows()) {
-        if (row.nextHit == kNoHit) continue;  // the music row has its box drawn separately
-        const int y = row.dy + kArrowInset - kLabelsY;
-        if (left != ctx.pictures.end()) DrawPicture(canvas, left->second, kLeftArrowX - kLabelsX, y);
-        if (right != ctx.pictures.end()) DrawPicture(canvas, right->second, kRightArrowX - kLabelsX, y);
-    }
-    if (!PutCanvas(ctx, kSlotSettingsLabels, canvas)) return;
-    WriteOptionHits(ctx);
+Image TextCanvas(int width, int height) {
+    return BlankImage(width, height, kTextBackground.r, kTextBackground.g, kTextBackground.b,
+                      kTextBackground.a);
+}
+
+bool PutCanvas(GameContext& ctx, int slot, const Image& canvas) {
+    ctx.rt.FreeSprite(slot);
+    return ctx.rt.CreateSprite(slot, canvas, false);
 }
 
 // Every screen's texts, screen by screen in table order, each slot once: a slot shown on several
 // screens (OK, YES, NO) takes its text from the first. The prompts' questions come first, as
-// their buttons are placed from the question's ends. Then the settings lists; a language build
-// leaves out those that read the same in every language.
+// their buttons are placed from the question's ends. Then each screen's lists (the settings').
 void BuildTextSprites(GameContext& ctx, TextBuild set) {
     std::vector<int> made;
     const auto once = [&made](int slot) {
@@ -164,17 +126,17 @@ void BuildTextSprites(GameContext& ctx, TextBuild set) {
         return true;
     };
     for (const bool questions : {true, false}) {
-        for (const auto screen : kScreens) {
-            for (const ScreenItem& item : screen()) {
+        for (const ScreenDescription& screen : AllScreens()) {
+            if (screen.items == nullptr) continue;
+            for (const ScreenItem& item : screen.items()) {
                 if (item.text == ItemText::None || (item.text == ItemText::Question) != questions) continue;
                 if (once(item.slot)) MakeItemText(ctx, item, item.slot, kTextWhite);
                 if (once(item.greyedSlot)) MakeItemText(ctx, item, item.greyedSlot, kTextGrey);
             }
         }
     }
-    for (const OptionRow& row : OptionRows())
-        if (row.makeLists != nullptr && (set == TextBuild::Full || !row.sameInEveryLanguage))
-            row.makeLists(ctx);
+    for (const ScreenDescription& screen : AllScreens())
+        if (screen.buildLists != nullptr) screen.buildLists(ctx, set);
 }
 
 }  // namespace tk

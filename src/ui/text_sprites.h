@@ -55,8 +55,10 @@ void MakeListSprite(GameContext& ctx, int slot, const std::vector<std::string>& 
                     Colour colour);
 // Shows row `row` of a list sprite.
 void ShowListRow(GameContext& ctx, int slot, int row);
-// The settings screen's labels with the live arrows drawn in (slot 44), and hit entries 8-14.
-void MakeOptionLabels(GameContext& ctx);
+// A canvas in the texts' background colour, and a finished canvas made the slot's opaque sprite
+// (false, and the slot empty, when it cannot be made).
+Image TextCanvas(int width, int height);
+bool PutCanvas(GameContext& ctx, int slot, const Image& canvas);
 
 void BuildTextSprites(GameContext& ctx, TextBuild set);
 

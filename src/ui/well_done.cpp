@@ -99,7 +99,7 @@ FocusItems WellDoneFocus(const GameContext& ctx) {
 
 void WellDoneClick(GameContext& ctx) {
     WaitInFullScreen(ctx);
-    ctx.loop.state = GameState::MainMenu;
+    RequestState(ctx.loop, GameState::MainMenu);
 }
 
 }  // namespace tk

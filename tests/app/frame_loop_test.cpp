@@ -94,7 +94,7 @@ TEST_F(FrameLoopTest, SplashesShow101And100FramesThenMainMenu) {
 }
 
 // A splash's screen-sized logo is let go once its splash is over, whether it ran out or was
-// skipped, and again after a reopened screen has loaded it anew.
+// skipped. (A reopened screen loads them anew and lets them go at once: the settings' tests.)
 TEST_F(FrameLoopTest, ASplashLogoGoesWhenItsSplashIsOver) {
     const auto held = [this] {
         return std::pair{rt.SpriteExists(kSlotStudioLogo), rt.SpriteExists(kSlotTitleLogo)};
@@ -108,9 +108,6 @@ TEST_F(FrameLoopTest, ASplashLogoGoesWhenItsSplashIsOver) {
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_EQ(held(), std::pair(false, false));
     EXPECT_EQ(PassShowing(), kSlotBackground);
-
-    Fill(kSlotTitleLogo, 200, 0, 0);
-    Fill(kSlotStudioLogo, 0, 200, 0);
     ASSERT_TRUE(RunPass(ctx));
     EXPECT_EQ(held(), std::pair(false, false));
 }

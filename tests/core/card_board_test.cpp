@@ -6,6 +6,7 @@
 #include <map>
 
 #include "app/frame_loop.h"
+#include "app/screen_flow.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 #include "ui/screen_layout.h"
@@ -180,6 +181,7 @@ protected:
         PlaceCards(ctx.board);
         CreateSnowflakes(ctx.snow, ctx.random, 1280);
         DealNewGame(ctx.board, ctx.loop, ctx.random);
+        GoTo(ctx, GameState::Playing);
     }
 
     void Click(CellRef cell) {
@@ -307,6 +309,7 @@ TEST_F(BoardPlayTest, WonGameThenANewDealThatCanBeWonAgain) {
         ASSERT_TRUE(RunPass(ctx));
         EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
         DealNewGame(ctx.board, ctx.loop, ctx.random);
+        GoTo(ctx, GameState::Playing);
         EXPECT_TRUE(ctx.loop.gameInProgress);
     }
 }
@@ -331,7 +334,9 @@ TEST(DealTest, SameSeedSameDealAndDealingDoesNotTouchTheFrameCounter) {
     }
     EXPECT_EQ(first.cardsLeft, 48);
     EXPECT_EQ(loopA.frameCounter, 17);
-    EXPECT_EQ(loopA.state, GameState::Playing);
+    // The deal starts a game and chooses no screen: the menu that dealt asks for the board.
+    EXPECT_TRUE(loopA.gameInProgress);
+    EXPECT_EQ(loopA.state, GameState::StudioSplash);
 }
 
 }  // namespace

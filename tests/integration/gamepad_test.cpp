@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/frame_loop.h"
+#include "app/screen_flow.h"
 #include "app/startup.h"
 #include "integration_support.h"
 #include "platform/sdl_runtime.h"
@@ -27,7 +28,7 @@ protected:
         ctx.current.gameScreen = kWindowed;
         ctx.current.screenMode = "640x360";
         ASSERT_TRUE(StartGame(ctx, {}));
-        ctx.loop.state = GameState::MainMenu;
+        GoTo(ctx, GameState::MainMenu);
         ASSERT_TRUE(RunPass(ctx));
     }
     void TearDown() override {

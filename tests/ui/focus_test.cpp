@@ -8,6 +8,7 @@
 
 #include "app/frame_loop.h"
 #include "app/preferences.h"
+#include "app/screen_flow.h"
 #include "app/startup.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
@@ -44,7 +45,7 @@ protected:
         ASSERT_TRUE(WriteSettingsFile(ctx.paths.gameDir, Settings{"en_GB", 1, kWindowed, "640x360"}));
         ctx.random.Seed(11);
         ASSERT_TRUE(StartGameIn(ctx, {}));
-        ctx.loop.state = GameState::MainMenu;
+        GoTo(ctx, GameState::MainMenu);
         ASSERT_TRUE(RunPass(ctx));
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -110,7 +111,6 @@ protected:
     // The hit entry of the focused item, the way the screen names its items, as the next pass
     // will draw it.
     int FocusedHit() {
-        FollowScreen(ctx);
         const FocusItems items = CurrentFocusItems(ctx);
         if (ctx.focus.item < 0 || ctx.focus.item >= static_cast<int>(items.size())) return -100;
         return items[ctx.focus.item].hit;
@@ -193,13 +193,10 @@ TEST_F(FocusTest, MovesOnEveryMenuScreen) {
     };
     for (const Case& c : cases) {
         ctx.loop.gameInProgress = c.inProgress;
-        ctx.loop.state = c.from;
+        GoTo(ctx, c.from);
         ASSERT_TRUE(RunPass(ctx)) << c.name;
-        ctx.loop.state = c.screen;
-        if (c.screen == GameState::Settings) {
-            EnterSettings(ctx);
-            ctx.pending.gameScreen = c.gameScreen;
-        }
+        GoTo(ctx, c.screen);
+        if (c.screen == GameState::Settings) ctx.pending.gameScreen = c.gameScreen;
         ASSERT_TRUE(RunPass(ctx)) << c.name;
         ASSERT_TRUE(Play(c.keys)) << c.name;
         EXPECT_EQ(ctx.loop.state, c.screen) << c.name;
@@ -234,11 +231,10 @@ TEST_F(FocusTest, ReturnActsAsAClickOnTheFocusedItem) {
         {"Yes quits", GameState::QuitPrompt, false, "E", GameState::QuitPrompt, true},  // stays last
     };
     for (const Case& c : cases) {
-        ctx.loop.state = GameState::Credits;
+        GoTo(ctx, GameState::Credits);
         ctx.loop.gameInProgress = c.inProgress;
         ASSERT_TRUE(RunPass(ctx)) << c.name;
-        ctx.loop.state = c.screen;
-        if (c.screen == GameState::Settings) EnterSettings(ctx);
+        GoTo(ctx, c.screen);
         ctx.board.cardsLeft = 20;
         EXPECT_EQ(Play(c.keys), !c.quits) << c.name;
         EXPECT_EQ(ctx.loop.quitRequested, c.quits) << c.name;
@@ -250,7 +246,7 @@ TEST_F(FocusTest, ReturnActsAsAClickOnTheFocusedItem) {
 }
 
 TEST_F(FocusTest, SettingsRowsChangeWithLeftAndRightAsTheirArrowsDo) {
-    ctx.loop.state = GameState::MainMenu;
+    GoTo(ctx, GameState::MainMenu);
     ASSERT_TRUE(Play("DE"));  // Settings
     ASSERT_EQ(ctx.loop.state, GameState::Settings);
     ASSERT_TRUE(Play("RL"));  // one language: its arrows do nothing
@@ -402,20 +398,19 @@ TEST_F(FocusTest, RingShowsFromTheFirstFocusKeyUntilTheMouseMoves) {
 // In full screen a click on a menu waits so that a held button is one click; a key is one press.
 TEST_F(FocusTest, KeysNeverWaitInFullScreen) {
     ctx.current.gameScreen = kFullScreen;
-    ctx.loop.state = GameState::Credits;
+    GoTo(ctx, GameState::Credits);
     ASSERT_TRUE(Play("E"));
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     ASSERT_TRUE(Play("DDEE"));  // Credits and its OK again
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_TRUE(rt.sleeps.empty());
     // The settings' OK, which applies them, neither.
-    ctx.loop.state = GameState::Settings;
-    EnterSettings(ctx);
+    GoTo(ctx, GameState::Settings);
     ASSERT_TRUE(Play("DDDE"));
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_TRUE(rt.sleeps.empty());
     // A click on the same OK does wait.
-    ctx.loop.state = GameState::Credits;
+    GoTo(ctx, GameState::Credits);
     const MenuHitEntry& ok = ctx.hits[kHitCreditsOk];
     DispatchClick(ctx, ok.x + ok.width / 2, ok.y + 10);
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);

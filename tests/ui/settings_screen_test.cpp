@@ -7,6 +7,7 @@
 
 #include "app/frame_loop.h"
 #include "app/preferences.h"
+#include "app/screen_flow.h"
 #include "app/startup.h"
 #include "content/game_screen.h"
 #include "core/sprite_slot.h"
@@ -52,7 +53,7 @@ protected:
         ASSERT_TRUE(CreateLogFile(ctx.log, (dir / "log.txt").string(), "Tinselkin"));
         EnableLogging(ctx.log);
         ASSERT_TRUE(StartGameIn(ctx, {}));
-        ctx.loop.state = GameState::MainMenu;
+        GoTo(ctx, GameState::MainMenu);
     }
     void TearDown() override {
         CloseLogFile(ctx.log);
@@ -73,8 +74,9 @@ protected:
 
     // Opens the settings screen from the main menu, as the player does.
     void Enter() {
-        ctx.loop.state = GameState::MainMenu;
+        GoTo(ctx, GameState::MainMenu);
         EnterSettings(ctx);
+        ApplyRequestedState(ctx);
         ASSERT_EQ(ctx.loop.state, GameState::Settings);
     }
 
@@ -155,12 +157,16 @@ TEST_F(SettingsTest, OnlyMusicOrOnlyLanguageReopensNothing) {
 
 TEST_F(SettingsTest, NewWindowSizeReopensAndKeepsTheGame) {
     DealNewGame(ctx.board, ctx.loop, ctx.random);
+    GoTo(ctx, GameState::Playing);
     ctx.board.At(2, 3).state = CardState::FaceUp;
     ctx.board.turnedCount = 1;
     Enter();
     Click(kHitScreenModeNext);
     Click(kHitSettingsOk);
     EXPECT_TRUE(ctx.loop.screenReopened);
+    // The reopened screen loaded every picture again, the splashes' logos among them: those go.
+    EXPECT_FALSE(rt.SpriteExists(kSlotStudioLogo));
+    EXPECT_FALSE(rt.SpriteExists(kSlotTitleLogo));
     EXPECT_EQ(ctx.current.screenMode, "1920x1080");
     EXPECT_EQ(ctx.screenWidth, 1920);
     EXPECT_EQ(rt.Screen().width, 1920);

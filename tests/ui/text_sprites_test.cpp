@@ -10,6 +10,7 @@
 #include "core/sprite_slot.h"
 #include "text_test_support.h"
 #include "ui/screen_layout.h"
+#include "ui/settings_screen.h"
 
 namespace tk {
 namespace {
