@@ -118,11 +118,12 @@ int HeadlessRuntime::SpriteHeight(int slot) {
     return sprite ? sprite->clipH : 0;
 }
 
-void HeadlessRuntime::Draw(int slot, int x, int y, bool blended, int opacity) {
+void HeadlessRuntime::Draw(int slot, int x, int y, bool blended, int opacity, int width, int height) {
     Sprite* sprite = Find(slot);
     if (!sprite || !screenOpen) return;
-    const int shownW = sprite->displayW > 0 ? sprite->displayW : sprite->clipW;
-    const int shownH = sprite->displayH > 0 ? sprite->displayH : sprite->clipH;
+    const bool sized = width > 0 && height > 0;
+    const int shownW = sized ? width : sprite->displayW > 0 ? sprite->displayW : sprite->clipW;
+    const int shownH = sized ? height : sprite->displayH > 0 ? sprite->displayH : sprite->clipH;
     opacity = std::clamp(opacity, 0, 255);
     draws.push_back({slot, x, y, shownW, shownH, blended, opacity});
     if (shownW <= 0 || shownH <= 0 || sprite->clipW <= 0 || sprite->clipH <= 0) return;

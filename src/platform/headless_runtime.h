@@ -137,6 +137,9 @@ public:
     int SpriteHeight(int slot) override;
     void DrawSprite(int slot, int x, int y) override { Draw(slot, x, y, false, 255); }
     void DrawSpriteBlended(int slot, int x, int y, int opacity) override { Draw(slot, x, y, true, opacity); }
+    void DrawSpriteAt(const SpriteDraw& d) override {
+        Draw(d.slot, d.x, d.y, d.blended, d.opacity, d.width, d.height);
+    }
     void SetFilteredSampling(bool on) override { filtered = on; }
     bool CopyScreenToSprite(int slot, int x, int y, int width, int height) override;
     bool SaveSpritePng(int slot, const std::string& path) override;
@@ -188,7 +191,8 @@ private:
         int x, y;
     };
 
-    void Draw(int slot, int x, int y, bool blended, int opacity);
+    // Drawn at width x height, or at the size the sprite is set to show at when those are 0.
+    void Draw(int slot, int x, int y, bool blended, int opacity, int width = 0, int height = 0);
     Sprite* Find(int slot);
 
     std::map<int, Sprite> sprites_;

@@ -80,6 +80,18 @@ struct Size {
     int height = 0;
 };
 
+// One sprite drawn: where, how large (0 x 0: at its own size), and opaque or blended at an
+// opacity from 0 to 255.
+struct SpriteDraw {
+    int slot = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool blended = false;
+    int opacity = 255;
+};
+
 class Runtime {
 public:
     virtual ~Runtime() = default;
@@ -148,6 +160,9 @@ public:
     virtual int SpriteHeight(int slot) = 0;
     virtual void DrawSprite(int slot, int x, int y) = 0;
     virtual void DrawSpriteBlended(int slot, int x, int y, int opacity) = 0;
+    // A draw that carries its own size: the sprite stretched to width x height for this draw
+    // alone (0 x 0: the size the sprite has), whatever size the sprite was set to show at.
+    virtual void DrawSpriteAt(const SpriteDraw& draw) = 0;
     // Bilinear filtering when a sprite is drawn at another size than its own.
     virtual void SetFilteredSampling(bool on) = 0;
     // Copy a rectangle of the back buffer into a sprite (made anew, with alpha, fully opaque).

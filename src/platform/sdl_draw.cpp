@@ -99,10 +99,11 @@ void SdlRuntime::State::Touch(Sprite& sprite) {
     sprite.generation = nextGeneration++;
 }
 
-void SdlRuntime::State::Draw(int slot, int x, int y, bool blended, int opacity) {
+void SdlRuntime::State::Draw(int slot, int x, int y, bool blended, int opacity, int width, int height) {
     Sprite& sprite = sprites.at(slot);
-    const int w = sprite.displayW > 0 ? sprite.displayW : sprite.clip.w;
-    const int h = sprite.displayH > 0 ? sprite.displayH : sprite.clip.h;
+    const bool sized = width > 0 && height > 0;
+    const int w = sized ? width : sprite.displayW > 0 ? sprite.displayW : sprite.clip.w;
+    const int h = sized ? height : sprite.displayH > 0 ? sprite.displayH : sprite.clip.h;
     if (w <= 0 || h <= 0) return;
     const SDL_Rect dst{x, y, w, h};
     opacity = blended ? std::clamp(opacity, 0, 255) : 255;
@@ -400,6 +401,10 @@ void SdlRuntime::DrawSprite(int slot, int x, int y) {
 
 void SdlRuntime::DrawSpriteBlended(int slot, int x, int y, int opacity) {
     if (s_->renderer && s_->Find(slot)) s_->Draw(slot, x, y, true, opacity);
+}
+
+void SdlRuntime::DrawSpriteAt(const SpriteDraw& d) {
+    if (s_->renderer && s_->Find(d.slot)) s_->Draw(d.slot, d.x, d.y, d.blended, d.opacity, d.width, d.height);
 }
 
 void SdlRuntime::SetFilteredSampling(bool on) {

@@ -52,6 +52,7 @@ public:
     int SpriteHeight(int slot) override;
     void DrawSprite(int slot, int x, int y) override;
     void DrawSpriteBlended(int slot, int x, int y, int opacity) override;
+    void DrawSpriteAt(const SpriteDraw& draw) override;
     void SetFilteredSampling(bool on) override;
     bool CopyScreenToSprite(int slot, int x, int y, int width, int height) override;
     bool SaveSpritePng(int slot, const std::string& path) override;

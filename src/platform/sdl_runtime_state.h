@@ -182,7 +182,8 @@ struct SdlRuntime::State {
 
     // Sprites and drawing (sdl_draw.cpp).
     void DestroySprites();
-    void Draw(int slot, int x, int y, bool blended, int opacity);
+    // Drawn at width x height, or at the sprite's display size when those are 0.
+    void Draw(int slot, int x, int y, bool blended, int opacity, int width = 0, int height = 0);
     void Render(const sdl::DrawCommand& command, Framebuffer& target, int left, int top);
     // The part of the screen a recorded draw makes opaque all over; empty where it makes none.
     SDL_Rect Cover(const sdl::DrawCommand& command);

@@ -13,12 +13,10 @@ void DrawBoard(const GameContext& ctx) {
             const CardSlot& cell = board.At(column, row);
             if (cell.state == CardState::Removed) continue;
             const bool fading = cell.state == CardState::Fading;
-            rt.SetSpriteDisplaySize(kSlotCardShadow, size, size);
-            rt.DrawSpriteBlended(kSlotCardShadow, cell.x + 3, cell.y + 3,
-                                 fading ? cell.shownAlpha / 2 : kHalfOpacity);
+            rt.DrawSpriteAt({kSlotCardShadow, cell.x + 3, cell.y + 3, size, size, true,
+                             fading ? cell.shownAlpha / 2 : kHalfOpacity});
             const int face = cell.state == CardState::FaceDown ? kSlotCardBack : cell.picture;
-            rt.SetSpriteDisplaySize(face, size, size);
-            rt.DrawSpriteBlended(face, cell.x, cell.y, fading ? cell.shownAlpha : kOpaque);
+            rt.DrawSpriteAt({face, cell.x, cell.y, size, size, true, fading ? cell.shownAlpha : kOpaque});
         }
     }
 }

@@ -221,17 +221,14 @@ void DrawFocusRing(const GameContext& ctx) {
     const int left = x - kFocusMargin, top = y - kFocusMargin;
     const int right = x + width + kFocusMargin - c, bottom = y + height + kFocusMargin - c;
     const int across = right - left - c, down = bottom - top - c;
+    // The edges are stretched between the corners, each draw at its own length.
     if (across > 0) {
-        rt.SetSpriteDisplaySize(kSlotFocusTop, across, c);
-        rt.SetSpriteDisplaySize(kSlotFocusBottom, across, c);
-        rt.DrawSpriteBlended(kSlotFocusTop, left + c, top, kOpaque);
-        rt.DrawSpriteBlended(kSlotFocusBottom, left + c, bottom, kOpaque);
+        rt.DrawSpriteAt({kSlotFocusTop, left + c, top, across, c, true, kOpaque});
+        rt.DrawSpriteAt({kSlotFocusBottom, left + c, bottom, across, c, true, kOpaque});
     }
     if (down > 0) {
-        rt.SetSpriteDisplaySize(kSlotFocusLeft, c, down);
-        rt.SetSpriteDisplaySize(kSlotFocusRight, c, down);
-        rt.DrawSpriteBlended(kSlotFocusLeft, left, top + c, kOpaque);
-        rt.DrawSpriteBlended(kSlotFocusRight, right, top + c, kOpaque);
+        rt.DrawSpriteAt({kSlotFocusLeft, left, top + c, c, down, true, kOpaque});
+        rt.DrawSpriteAt({kSlotFocusRight, right, top + c, c, down, true, kOpaque});
     }
     rt.DrawSpriteBlended(kSlotFocusTopLeft, left, top, kOpaque);
     rt.DrawSpriteBlended(kSlotFocusTopRight, right, top, kOpaque);
