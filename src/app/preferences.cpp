@@ -10,12 +10,35 @@ namespace {
 // The preferences: players edit them by hand, so a missing key takes its default, and GameScreen
 // keeps the value start-up passed in.
 constexpr SavedFileForm kForm{"Settings", "Tinselkin 1.0 Preferences", true, false};
+// As the file writes them, by BoardSize and OpponentLevel.
+constexpr const char* kBoardNames[kBoardSizes] = {"4x3", "6x4", "8x6"};
+constexpr const char* kOpponentNames[kOpponentLevels] = {"none", "easy", "medium", "hard"};
 constexpr SavedKey<Settings> kKeys[] = {
     {"Language", SavedKind::Text, [](Settings& s) { return &s.language; }, nullptr, ""},
     // On or off: any other number would show a ticked box that a click leaves ticked.
     {"Music", SavedKind::Switch, nullptr, [](Settings& s) { return &s.music; }, "", 1},
     {"GameScreen", SavedKind::Integer, nullptr, [](Settings& s) { return &s.gameScreen; }, "", 0, true},
     {"ScreenMode", SavedKind::Text, [](Settings& s) { return &s.screenMode; }, nullptr, "1280x720"},
+    // Added after the first version: written only once the player chose other than the default.
+    {.key = "Board",
+     .kind = SavedKind::Choice,
+     .number = [](Settings& s) { return &s.boardSize; },
+     .numberDefault = kBoardLarge,
+     .choices = kBoardNames,
+     .omitWhenDefault = true},
+    {.key = "Players",
+     .kind = SavedKind::Range,
+     .number = [](Settings& s) { return &s.people; },
+     .numberDefault = 1,
+     .least = 1,
+     .most = kMostPeople,
+     .omitWhenDefault = true},
+    {.key = "Opponent",
+     .kind = SavedKind::Choice,
+     .number = [](Settings& s) { return &s.opponent; },
+     .numberDefault = kNoOpponent,
+     .choices = kOpponentNames,
+     .omitWhenDefault = true},
 };
 
 }  // namespace

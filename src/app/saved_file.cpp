@@ -22,4 +22,18 @@ std::string Text(const KeyValueLine* line, const char* fallback) {
     return line ? std::string(TrimBlanksRight(line->value)) : std::string(fallback);
 }
 
+int Choice(const KeyValueLine* line, std::span<const char* const> choices) {
+    if (line == nullptr) return -1;
+    const std::string_view value = TrimBlanksRight(TrimBlanksLeft(line->value));
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if (EqualIgnoringAsciiCase(value, choices[i])) return static_cast<int>(i);
+    return -1;
+}
+
+std::string NumberText(SavedKind kind, std::int32_t value, std::span<const char* const> choices) {
+    if (kind == SavedKind::Choice)
+        return value >= 0 && static_cast<std::size_t>(value) < choices.size() ? choices[value] : "";
+    return std::to_string(value);
+}
+
 }  // namespace tk::saved_file_detail

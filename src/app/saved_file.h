@@ -24,6 +24,8 @@ enum class SavedKind {
     Switch,   // 0 is off (0), any other number on (1)
     Integer,  // the leading decimal number (LeadingInt32: "abc" reads 0)
     Count,    // digits only, blanks around them, from `least` to the largest 32-bit number
+    Range,    // digits only, blanks around them, from `least` to `most`; anything else the default
+    Choice,   // one of `choices` (letter case ignored), kept as its position; anything else the default
 };
 
 template <class Record>
@@ -38,6 +40,12 @@ struct SavedKey {
     std::int32_t numberDefault = 0;
     // Integer: a missing key leaves the field as it was instead of taking the default.
     bool keepWhenMissing = false;
+    std::int32_t least = 0;  // Range
+    std::int32_t most = 0;
+    std::span<const char* const> choices = {};  // Choice, written as the text at the field's position
+    // Not written while the field holds its default: a key added later leaves the file of a player
+    // who never changed it as it was.
+    bool omitWhenDefault = false;
 };
 
 struct SavedFileForm {
@@ -53,6 +61,11 @@ namespace saved_file_detail {
 // anything else.
 std::int64_t Count(const KeyValueLine* line, std::int64_t least);
 std::string Text(const KeyValueLine* line, const char* fallback);
+// The position among `choices` of the line's value (blanks around it and letter case ignored); -1
+// for a missing line or any other value.
+int Choice(const KeyValueLine* line, std::span<const char* const> choices);
+// The text a Range, Choice or number field is written as.
+std::string NumberText(SavedKind kind, std::int32_t value, std::span<const char* const> choices);
 
 }  // namespace saved_file_detail
 
@@ -101,6 +114,19 @@ bool ReadSavedFile(std::string_view bytes, const SavedFileForm& form, std::span<
                 *key.number(read) = static_cast<std::int32_t>(count);
                 break;
             }
+            case SavedKind::Range: {
+                const std::int64_t count = Count(line, key.least);
+                const bool fits = count >= 0 && count <= key.most;
+                if (form.strict && !fits) return false;
+                *key.number(read) = fits ? static_cast<std::int32_t>(count) : key.numberDefault;
+                break;
+            }
+            case SavedKind::Choice: {
+                const int position = Choice(line, key.choices);
+                if (form.strict && position < 0) return false;
+                *key.number(read) = position >= 0 ? position : key.numberDefault;
+                break;
+            }
         }
     }
     record = read;
@@ -122,9 +148,13 @@ std::string FormatSavedFile(const SavedFileForm& form, std::span<const SavedKey<
     out += form.group;
     out += "]\r\n";
     for (const SavedKey<Record>& key : keys) {
+        if (key.omitWhenDefault && key.kind != SavedKind::Text && *key.number(record) == key.numberDefault)
+            continue;
         out += key.key;
         out += " = ";
-        out += key.kind == SavedKind::Text ? *key.text(record) : std::to_string(*key.number(record));
+        out += key.kind == SavedKind::Text
+                   ? *key.text(record)
+                   : saved_file_detail::NumberText(key.kind, *key.number(record), key.choices);
         out += "\r\n";
     }
     return out;

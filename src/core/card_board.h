@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/settings.h"
 #include "core/sprite_slot.h"
 #include "platform/random.h"
 
@@ -39,6 +40,9 @@ struct BoardShape {
 
 // The board a game has unless it asks for another.
 constexpr BoardShape kDefaultShape{};
+// The boards by BoardSize: 6, 12 and 24 pairs.
+constexpr BoardShape kBoardShapes[kBoardSizes] = {{4, 3}, {6, 4}, {8, 6}};
+static_assert(kBoardShapes[kBoardLarge] == kDefaultShape);
 constexpr int kColumns = kDefaultShape.columns;
 constexpr int kRows = kDefaultShape.rows;
 constexpr int kCardCount = kDefaultShape.Cards();

@@ -12,6 +12,19 @@ enum GameScreenKind : std::int32_t {
     kBorderless = 2,
 };
 
+// The boards a game may be played on, smallest first; see kBoardShapes (core/card_board.h).
+enum BoardSize : std::int32_t { kBoardSmall = 0, kBoardMedium = 1, kBoardLarge = 2 };
+constexpr int kBoardSizes = 3;
+// The computer joining the people, by how much it remembers.
+enum OpponentLevel : std::int32_t {
+    kNoOpponent = 0,
+    kOpponentEasy = 1,
+    kOpponentMedium = 2,
+    kOpponentHard = 3
+};
+constexpr int kOpponentLevels = 4;
+constexpr int kMostPeople = 4;
+
 struct Settings {
     std::string language;    // a language code such as "en_GB"
     std::int32_t music = 1;  // 0 off, anything else on
@@ -20,6 +33,10 @@ struct Settings {
     // Where the settings screen stands in the language and window-size lists.
     std::int32_t languageRow = 0;
     std::int32_t screenModeRow = 0;
+    // The game New Game deals: the board, the people at the screen, the computer joining them.
+    std::int32_t boardSize = kBoardLarge;
+    std::int32_t people = 1;
+    std::int32_t opponent = kNoOpponent;
 };
 
 struct LanguageInfo {

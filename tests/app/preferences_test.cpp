@@ -56,6 +56,9 @@ void ExpectSettings(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.music, expected.music);
     EXPECT_EQ(actual.gameScreen, expected.gameScreen);
     EXPECT_EQ(actual.screenMode, expected.screenMode);
+    EXPECT_EQ(actual.boardSize, expected.boardSize);
+    EXPECT_EQ(actual.people, expected.people);
+    EXPECT_EQ(actual.opponent, expected.opponent);
 }
 
 // Settings that differ from every default and from anything a file below holds, so that a value
@@ -262,6 +265,58 @@ TEST(ParseSettingsTest, IntegersReadFromTheirLeadingDigits) {
                 EXPECT_EQ(settings.gameScreen, c.expected);
         }
     }
+}
+
+// The game's choices (board, people, the computer) live under keys added after the first four: a
+// player who never changed them keeps the file of four keys, and a value the game does not know
+// reads as the default.
+TEST(ParseSettingsTest, TheGameChoicesReadTheirValuesAndDefaultsForAnythingElse) {
+    const struct {
+        std::string line;
+        int boardSize, people, opponent;
+    } cases[] = {
+        {"Board = 4x3", kBoardSmall, 1, kNoOpponent},
+        {"Board = 6X4 ", kBoardMedium, 1, kNoOpponent},
+        {"Board = 8x6", kBoardLarge, 1, kNoOpponent},
+        {"Board = 5x5", kBoardLarge, 1, kNoOpponent},
+        {"Board =", kBoardLarge, 1, kNoOpponent},
+        {"Players = 4", kBoardLarge, 4, kNoOpponent},
+        {"Players = 0", kBoardLarge, 1, kNoOpponent},
+        {"Players = 5", kBoardLarge, 1, kNoOpponent},
+        {"Players = -2", kBoardLarge, 1, kNoOpponent},
+        {"Players = 2 people", kBoardLarge, 1, kNoOpponent},
+        {"Players = 99999999999", kBoardLarge, 1, kNoOpponent},
+        {"Opponent = hard", kBoardLarge, 1, kOpponentHard},
+        {"Opponent = Easy", kBoardLarge, 1, kOpponentEasy},
+        {"Opponent = medium", kBoardLarge, 1, kOpponentMedium},
+        {"Opponent = strong", kBoardLarge, 1, kNoOpponent},
+        {"Opponent = 3", kBoardLarge, 1, kNoOpponent},
+    };
+    for (const auto& c : cases) {
+        Settings settings = Untouched();
+        settings.boardSize = kBoardSmall;  // whatever was there, a value read or the default replaces it
+        settings.people = 3;
+        settings.opponent = kOpponentEasy;
+        ParseSettings("[Settings]\r\n" + c.line + "\r\n", settings);
+        EXPECT_EQ(settings.boardSize, c.boardSize) << c.line;
+        EXPECT_EQ(settings.people, c.people) << c.line;
+        EXPECT_EQ(settings.opponent, c.opponent) << c.line;
+    }
+
+    Settings chosen = Untouched();
+    const std::string untouched = FormatSettings(chosen);
+    EXPECT_EQ(untouched.find("Board"), std::string::npos) << untouched;
+    chosen.boardSize = kBoardMedium;
+    chosen.people = 2;
+    chosen.opponent = kOpponentHard;
+    const std::string written = FormatSettings(chosen);
+    // The first four lines as before, the new keys after them.
+    EXPECT_EQ(written, untouched + "Board = 6x4\r\nPlayers = 2\r\nOpponent = hard\r\n");
+    Settings again = Untouched();
+    ParseSettings(written, again);
+    EXPECT_EQ(again.boardSize, kBoardMedium);
+    EXPECT_EQ(again.people, 2);
+    EXPECT_EQ(again.opponent, kOpponentHard);
 }
 
 TEST(ParseSettingsTest, BinaryNoiseReadsWithoutHarm) {
