@@ -7,6 +7,7 @@ namespace tk {
 
 void FillBoard(Board& board, BoardShape shape, CardFaces faces) {
     board.shape = shape;
+    board.faces = faces;
     board.cells.assign(static_cast<std::size_t>(shape.Cards()), CardSlot{});
     board.cardsLeft = shape.Cards();
     const int pairs = std::max(1, std::min(shape.Pairs(), faces.count));
@@ -22,13 +23,16 @@ void FillBoard(Board& board, BoardShape shape, CardFaces faces) {
 }
 
 void ComputeBoardGeometry(Board& board, int w, int h) {
-    const int columns = board.shape.columns, rows = board.shape.rows;
+    // Every board has the cards of the 8 x 6 one, centred where that one's centre is.
+    const int columns = kDefaultShape.columns, rows = kDefaultShape.rows;
     // Each card takes a gap beside it: the gaps between the cards and half a gap round the board.
     const int across = columns * kCardGap, down = rows * kCardGap;
     const bool fitToWidth = (w == 1280 && h == 1024) || (w == 1024 && h == 1280);
     board.cardSize = fitToWidth ? (w - across) / columns : (h - down) / rows;
-    board.left = (w - columns * board.cardSize - across) / 2 + kCardGap / 2;
-    board.top = (h - rows * board.cardSize - down) / 2 + kCardGap / 2;
+    const int step = board.cardSize + kCardGap;
+    board.left = (w - columns * board.cardSize - across) / 2 + kCardGap / 2 +
+                 (columns - board.shape.columns) * step / 2;
+    board.top = (h - rows * board.cardSize - down) / 2 + kCardGap / 2 + (rows - board.shape.rows) * step / 2;
 }
 
 void PlaceCards(Board& board) {

@@ -67,6 +67,7 @@ struct CellRef {
 
 struct Board {
     BoardShape shape;
+    CardFaces faces;  // what the board deals from
     // Column-major: the rows of column 0, then column 1, ... The shuffle runs over this order.
     std::vector<CardSlot> cells = std::vector<CardSlot>(kCardCount);
     std::int32_t cardSize = 0;
@@ -94,9 +95,10 @@ struct Board {
 // rows the first Pairs() faces, then the same again; every card face down. On the 8 x 6 board
 // rows 0-2 get pictures 5 to 28 and rows 3-5 the same again.
 void FillBoard(Board& board, BoardShape shape = kDefaultShape, CardFaces faces = {});
-// Card size and the board's corner for a screen: fitted to the height, or to the width on the
-// two screens (1280 x 1024 and 1024 x 1280) where the height would leave the 8 x 6 board too wide.
-// A screen narrower than 4:3 shows that board wider than itself, centred.
+// Card size and the board's corner for a screen: the cards of the 8 x 6 board, fitted to the
+// height, or to the width on the two screens (1280 x 1024 and 1024 x 1280) where the height would
+// leave it too wide; a screen narrower than 4:3 shows that board wider than itself, centred. A
+// smaller board has the same cards and spacing, centred on the 8 x 6 board's centre.
 void ComputeBoardGeometry(Board& board, int screenWidth, int screenHeight);
 // Gives every cell the screen position of its place; pictures and states stay.
 void PlaceCards(Board& board);

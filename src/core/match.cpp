@@ -1,8 +1,18 @@
 #include "core/match.h"
 
+#include <vector>
+
 namespace tk {
 
 void DealNewGame(Board& board, LoopState& loop, Random& random, Match* match) {
+    // A board with fewer pairs than the deck has faces plays a new draw of them each game.
+    const int pairs = board.shape.Pairs();
+    if (pairs < board.faces.count) {
+        std::vector<std::int32_t> deck(static_cast<std::size_t>(board.faces.count));
+        for (std::size_t i = 0; i < deck.size(); ++i) deck[i] = board.faces.first + static_cast<std::int32_t>(i);
+        random.Shuffle(deck);
+        for (std::size_t i = 0; i < board.cells.size(); ++i) board.cells[i].picture = deck[i % pairs];
+    }
     for (int i = 0; i < 3; ++i) ShuffleBoard(board, random);
     PlaceCards(board);
     for (CardSlot& cell : board.cells) cell.state = CardState::FaceDown;

@@ -21,8 +21,9 @@ struct Match {
 // What a pass's settling of the turned pair meant for the game.
 enum class MatchEvent { None, PairFound, PairTurnedBack, Won };
 
-// A fresh game on the board as it is shaped: shuffled three times, all face down, the counters
-// (moves and time too) reset, the first player's turn, and a game in progress.
+// A fresh game on the board as it is shaped: a board with fewer pairs than its faces first draws
+// its pairs from them at random; then shuffled three times, all face down, the counters (moves and
+// time too) reset, the first player's turn, and a game in progress.
 void DealNewGame(Board& board, LoopState& loop, Random& random, Match* match = nullptr);
 // The card under (x, y) turned, when the rules allow; true when one turned.
 bool TurnCard(Match& match, Board& board, int x, int y);

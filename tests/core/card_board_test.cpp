@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "app/frame_loop.h"
 #include "app/screen_flow.h"
+#include "core/match.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 #include "ui/screen_layout.h"
@@ -47,14 +49,45 @@ TEST(BoardTest, ASmallerShapeDealsLaysOutAndTurnsItsOwnPlaces) {
     EXPECT_EQ(board.At(3, 0).picture, 8);  // along the rows
     EXPECT_EQ(board.At(0, 2).picture, 7);  // the second round: 8 places in, 5 + 8 % 6
 
+    // The cards of the 8 x 6 board, centred on its centre.
     ComputeBoardGeometry(board, 1280, 720);
-    EXPECT_EQ(board.cardSize, (720 - 30) / 3);
+    EXPECT_EQ(board.cardSize, 110);
+    EXPECT_EQ(board.top, 5 + 3 * 120 / 2);
     PlaceCards(board);
     const CardSlot& last = board.At(3, 2);
     EXPECT_EQ(1280 - (last.x + board.cardSize), board.left) << "centred across";
     EXPECT_TRUE(TurnCardAt(board, last.x + 1, last.y + 1));
     EXPECT_EQ(last.state, CardState::FaceUp);
     EXPECT_FALSE(TurnCardAt(board, last.x + board.cardSize + 5, last.y + 1)) << "past the last column";
+}
+
+// Each board size deals its pairs: the smaller boards a new draw of their pictures from the 24
+// faces each game, every picture twice; the 8 x 6 board all 24.
+TEST(DealTest, EachBoardSizeDealsItsPairsDrawnFromTheFaces) {
+    Random random(1225);
+    for (const BoardShape shape : kBoardShapes) {
+        Board board;
+        LoopState loop;
+        FillBoard(board, shape);
+        std::set<std::set<int>> draws;
+        for (int game = 0; game < 20; ++game) {
+            DealNewGame(board, loop, random);
+            std::map<int, int> counts;
+            for (const CardSlot& cell : board.cells) ++counts[cell.picture];
+            ASSERT_EQ(static_cast<int>(counts.size()), shape.Pairs()) << shape.columns << "x" << shape.rows;
+            std::set<int> drawn;
+            for (const auto& [picture, count] : counts) {
+                EXPECT_EQ(count, 2);
+                EXPECT_GE(picture, kSlotFirstCardFace);
+                EXPECT_LE(picture, kSlotLastCardFace);
+                drawn.insert(picture);
+            }
+            draws.insert(drawn);
+            EXPECT_EQ(board.cardsLeft, shape.Cards());
+        }
+        // The 8 x 6 board always has all of them; a smaller one draws anew.
+        EXPECT_EQ(draws.size() == 1, shape == kDefaultShape) << shape.columns << "x" << shape.rows;
+    }
 }
 
 TEST(BoardTest, FillingPutsEveryPictureTwiceAlongTheRowsStoredByColumn) {
