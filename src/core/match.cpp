@@ -9,7 +9,8 @@ void DealNewGame(Board& board, LoopState& loop, Random& random, Match* match) {
     const int pairs = board.shape.Pairs();
     if (pairs < board.faces.count) {
         std::vector<std::int32_t> deck(static_cast<std::size_t>(board.faces.count));
-        for (std::size_t i = 0; i < deck.size(); ++i) deck[i] = board.faces.first + static_cast<std::int32_t>(i);
+        for (std::size_t i = 0; i < deck.size(); ++i)
+            deck[i] = board.faces.first + static_cast<std::int32_t>(i);
         random.Shuffle(deck);
         for (std::size_t i = 0; i < board.cells.size(); ++i) board.cells[i].picture = deck[i % pairs];
     }
