@@ -1,5 +1,6 @@
 #include "core/match.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tk {
@@ -23,8 +24,18 @@ void DealNewGame(Board& board, LoopState& loop, Random& random, Match* match) {
     board.moves = 0;
     board.playFrames = 0;
     board.playTimeRest = 0;
-    if (match != nullptr) match->turn = 0;
+    if (match != nullptr) {
+        match->turn = 0;
+        match->pairs.assign(static_cast<std::size_t>(match->Players()), 0);
+    }
     loop.gameInProgress = true;
+}
+
+void SetPlayers(Match& match, int people, int opponent) {
+    match.people = std::clamp(people, 1, kMostPeople);
+    match.opponent = std::clamp(opponent, static_cast<int>(kNoOpponent), kOpponentLevels - 1);
+    match.turn = 0;
+    match.pairs.assign(static_cast<std::size_t>(match.Players()), 0);
 }
 
 bool TurnCard(Match&, Board& board, int x, int y) {
@@ -36,15 +47,26 @@ MatchEvent SettleTurn(Match& match, Board& board, LoopState& loop) {
         case PairOutcome::None:
             return MatchEvent::None;
         case PairOutcome::Found:
+            if (match.turn >= 0 && match.turn < static_cast<int>(match.pairs.size()))
+                ++match.pairs[match.turn];
             return MatchEvent::PairFound;
         case PairOutcome::TurnedBack:
-            if (match.players > 0) match.turn = (match.turn + 1) % match.players;
+            match.turn = (match.turn + 1) % std::max(1, match.Players());
             return MatchEvent::PairTurnedBack;
         case PairOutcome::Won:
             loop.gameInProgress = false;
             return MatchEvent::Won;
     }
     return MatchEvent::None;
+}
+
+std::vector<int> Winners(const Match& match) {
+    std::vector<int> winners;
+    const auto most = std::max_element(match.pairs.begin(), match.pairs.end());
+    if (most == match.pairs.end()) return winners;
+    for (std::size_t i = 0; i < match.pairs.size(); ++i)
+        if (match.pairs[i] == *most) winners.push_back(static_cast<int>(i));
+    return winners;
 }
 
 }  // namespace tk

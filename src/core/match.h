@@ -3,32 +3,49 @@
 // match counts it for the players and says what it means for the game: a pair found, a pair turned
 // back, the board cleared and the game won. It never chooses a screen: the screens ask for the next
 // one from what the match says.
+//
+// Up to four people take turns at one screen, and the computer may join them, after them. A found
+// pair gives the same player another turn; a wrong pair passes the turn once it has turned back.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/card_board.h"
 #include "core/game_state.h"
+#include "core/settings.h"
 #include "platform/random.h"
 
 namespace tk {
 
 struct Match {
-    std::int32_t players = 1;
-    std::int32_t turn = 0;  // whose turn it is, from 0; a wrong pair passes it on
+    std::int32_t people = 1;              // 1 to kMostPeople
+    std::int32_t opponent = kNoOpponent;  // the computer's level, or none
+    std::int32_t turn = 0;                // whose turn it is: the people from 0, then the computer
+    std::vector<std::int32_t> pairs = std::vector<std::int32_t>(1);  // pairs found, by player
+
+    int Players() const { return people + (opponent != kNoOpponent ? 1 : 0); }
+    bool ComputersTurn() const { return opponent != kNoOpponent && turn == people; }
 };
+
+// Who plays the next game: `people` (kept within 1 to kMostPeople) and the computer at `opponent`.
+void SetPlayers(Match& match, int people, int opponent);
 
 // What a pass's settling of the turned pair meant for the game.
 enum class MatchEvent { None, PairFound, PairTurnedBack, Won };
 
 // A fresh game on the board as it is shaped: a board with fewer pairs than its faces first draws
 // its pairs from them at random; then shuffled three times, all face down, the counters (moves and
-// time too) reset, the first player's turn, and a game in progress.
+// time too) reset, the first player's turn with no pairs for anyone, and a game in progress.
 void DealNewGame(Board& board, LoopState& loop, Random& random, Match* match = nullptr);
 // The card under (x, y) turned, when the rules allow; true when one turned.
 bool TurnCard(Match& match, Board& board, int x, int y);
-// Once per active pass: settles the turned pair (see ResolveTurnedPair). A wrong pair turned back
-// passes the turn; the last pair gone ends the game: no game is in progress any more.
+// Once per active pass: settles the turned pair (see ResolveTurnedPair). A found pair counts for
+// the player whose turn it is, who plays again; a wrong pair turned back passes the turn; the last
+// pair gone ends the game: no game is in progress any more.
 MatchEvent SettleTurn(Match& match, Board& board, LoopState& loop);
+
+// The players with the most pairs: one winner, or several in a tie.
+std::vector<int> Winners(const Match& match);
 
 }  // namespace tk
