@@ -254,6 +254,10 @@ bool RunPass(GameContext& ctx) {
         }
         RunSplashTimers(ctx);
         SettleTurnedPair(ctx);
+        // The computer plays only while its board shows: the menu over it stops its turn.
+        if (ctx.loop.state == GameState::Playing && ctx.loop.gameInProgress &&
+            PlayComputerTurn(ctx.match, ctx.board, ctx.random))
+            ctx.cues.Cue(Effect::CardTurn);
         ReadKeys(ctx);
         PlayCuedEffects(ctx);
     }

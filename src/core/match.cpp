@@ -27,6 +27,8 @@ void DealNewGame(Board& board, LoopState& loop, Random& random, Match* match) {
     if (match != nullptr) {
         match->turn = 0;
         match->pairs.assign(static_cast<std::size_t>(match->Players()), 0);
+        match->computer.Clear();
+        match->computerWait = 0;
     }
     loop.gameInProgress = true;
 }
@@ -36,10 +38,27 @@ void SetPlayers(Match& match, int people, int opponent) {
     match.opponent = std::clamp(opponent, static_cast<int>(kNoOpponent), kOpponentLevels - 1);
     match.turn = 0;
     match.pairs.assign(static_cast<std::size_t>(match.Players()), 0);
+    match.computer = ComputerPlayer(match.opponent);
 }
 
-bool TurnCard(Match&, Board& board, int x, int y) {
-    return TurnCardAt(board, x, y);
+bool TurnCard(Match& match, Board& board, int x, int y) {
+    if (!TurnCardAt(board, x, y)) return false;
+    const CellRef turned = board.turnedCount == 1 ? board.firstTurned : board.secondTurned;
+    match.computer.Observe(turned, board.At(turned.column, turned.row).picture);
+    return true;
+}
+
+bool PlayComputerTurn(Match& match, Board& board, Random& random) {
+    if (!match.ComputersTurn() || board.turnedCount >= 2) {
+        match.computerWait = 0;
+        return false;
+    }
+    if (++match.computerWait < kComputerPassesPerCard) return false;
+    match.computerWait = 0;
+    const CellRef place = match.computer.Choose(BoardView(board), random);
+    if (place.column < 0) return false;
+    const CardSlot& card = board.At(place.column, place.row);
+    return TurnCard(match, board, card.x + board.cardSize / 2, card.y + board.cardSize / 2);
 }
 
 MatchEvent SettleTurn(Match& match, Board& board, LoopState& loop) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/card_board.h"
+#include "core/computer_player.h"
 #include "core/game_state.h"
 #include "core/settings.h"
 #include "platform/random.h"
@@ -23,6 +24,8 @@ struct Match {
     std::int32_t opponent = kNoOpponent;  // the computer's level, or none
     std::int32_t turn = 0;                // whose turn it is: the people from 0, then the computer
     std::vector<std::int32_t> pairs = std::vector<std::int32_t>(1);  // pairs found, by player
+    ComputerPlayer computer;        // watches every card turned, and plays in its seat
+    std::int32_t computerWait = 0;  // passes since the computer's last card, or its turn began
 
     int Players() const { return people + (opponent != kNoOpponent ? 1 : 0); }
     bool ComputersTurn() const { return opponent != kNoOpponent && turn == people; }
@@ -38,8 +41,13 @@ enum class MatchEvent { None, PairFound, PairTurnedBack, Won };
 // its pairs from them at random; then shuffled three times, all face down, the counters (moves and
 // time too) reset, the first player's turn with no pairs for anyone, and a game in progress.
 void DealNewGame(Board& board, LoopState& loop, Random& random, Match* match = nullptr);
-// The card under (x, y) turned, when the rules allow; true when one turned.
+// The card under (x, y) turned, when the rules allow; true when one turned. The computer sees it.
 bool TurnCard(Match& match, Board& board, int x, int y);
+// How many passes the computer waits before each card it turns: about 0.6 s, a person's pace.
+constexpr int kComputerPassesPerCard = 36;
+// In the computer's turn, once a pass while its board is played: after its wait, the card it
+// chooses is turned; true when it turned one.
+bool PlayComputerTurn(Match& match, Board& board, Random& random);
 // Once per active pass: settles the turned pair (see ResolveTurnedPair). A found pair counts for
 // the player whose turn it is, who plays again; a wrong pair turned back passes the turn; the last
 // pair gone ends the game: no game is in progress any more.

@@ -22,6 +22,8 @@ void DrawBoard(const GameContext& ctx) {
 }
 
 void BoardClick(GameContext& ctx, int x, int y) {
+    // The computer's turn is the computer's: clicks, keys and pads turn nothing meanwhile.
+    if (ctx.match.ComputersTurn()) return;
     if (TurnCard(ctx.match, ctx.board, x, y)) ctx.cues.Cue(Effect::CardTurn);
 }
 

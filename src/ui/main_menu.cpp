@@ -1,5 +1,7 @@
 #include "ui/main_menu.h"
 
+#include <algorithm>
+
 #include "core/match.h"
 #include "core/sprite_slot.h"
 #include "ui/settings_screen.h"
@@ -10,13 +12,6 @@ namespace {
 
 constexpr int kItemHeight = 80;
 constexpr int kPromptButtonHeight = 40;
-
-// The keys' focus starts a new deal on the top-left place.
-void StartNewGame(GameContext& ctx) {
-    DealNewGame(ctx.board, ctx.loop, ctx.random, &ctx.match);
-    RequestState(ctx.loop, GameState::Playing);
-    ctx.focus.place = {};
-}
 
 void BackToMenu(GameContext& ctx) {
     WaitInFullScreen(ctx);
@@ -116,6 +111,20 @@ FocusItems QuitPromptFocus(const GameContext& ctx) {
     FocusItems items;
     AddTableFocus(ctx, kQuitPrompt, items);
     return items;
+}
+
+// The game the settings choose: its board (made anew when its shape changes) and its players. The
+// keys' focus starts a new deal on the top-left place.
+void StartNewGame(GameContext& ctx) {
+    const BoardShape shape = kBoardShapes[std::clamp(ctx.current.boardSize, 0, kBoardSizes - 1)];
+    if (!(ctx.board.shape == shape)) {
+        FillBoard(ctx.board, shape, ctx.board.faces);
+        ComputeBoardGeometry(ctx.board, ctx.screenWidth, ctx.screenHeight);
+    }
+    SetPlayers(ctx.match, ctx.current.people, ctx.current.opponent);
+    DealNewGame(ctx.board, ctx.loop, ctx.random, &ctx.match);
+    RequestState(ctx.loop, GameState::Playing);
+    ctx.focus.place = {};
 }
 
 void MainMenuClick(GameContext& ctx, int x, int y) {

@@ -25,6 +25,8 @@ void MainMenuClick(GameContext& ctx, int x, int y);
 void NewGamePromptClick(GameContext& ctx, int x, int y);
 void QuitPromptClick(GameContext& ctx, int x, int y);
 
+// New Game: the board and the players the settings choose, dealt, and the board asked for.
+void StartNewGame(GameContext& ctx);
 // Asks for the settings screen, which makes its copy of the settings in force as it opens.
 void EnterSettings(GameContext& ctx);
 
