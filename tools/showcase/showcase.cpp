@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app/frame_loop.h"
+#include "app/screen_flow.h"
 #include "app/startup.h"
 #include "core/card_board.h"
+#include "core/match.h"
 #include "core/sprite_slot.h"
 #include "platform/sdl_runtime.h"
 #include "platform/system_paths.h"
@@ -84,14 +86,15 @@ int main(int argc, char** argv) {
     // Snow needs a moment to spread over the screen before it looks like snowfall.
     show.Passes(30);
     show.Shot("1-studio-splash");
-    ctx.loop.state = tk::GameState::TitleSplash;
+    tk::GoTo(ctx, tk::GameState::TitleSplash);
     show.Passes(30);
     show.Shot("2-title-splash");
-    ctx.loop.state = tk::GameState::MainMenu;
+    tk::GoTo(ctx, tk::GameState::MainMenu);
     show.Passes(90);
     show.Shot("3-main-menu");
 
     tk::DealNewGame(ctx.board, ctx.loop, ctx.random);
+    tk::GoTo(ctx, tk::GameState::Playing);
     // Find three pairs and leave them face up, plus one found pair fading out.
     for (int pair = 0; pair < 3; ++pair) {
         const int column = pair * 3, row = pair + 1;
@@ -103,23 +106,23 @@ int main(int argc, char** argv) {
     show.Passes(2);
     show.Shot("4-board");
 
-    ctx.loop.state = tk::GameState::MainMenu;
+    tk::GoTo(ctx, tk::GameState::MainMenu);
     show.Passes(2);
     show.Shot("5-main-menu-game-in-progress");
-    ctx.loop.state = tk::GameState::QuitPrompt;
+    tk::GoTo(ctx, tk::GameState::QuitPrompt);
     show.Passes(2);
     show.Shot("6-quit-prompt");
-    tk::EnterSettings(ctx);
+    tk::GoTo(ctx, tk::GameState::Settings);
     show.Passes(2);
     show.Shot("7-settings");
-    ctx.loop.state = tk::GameState::Credits;
+    tk::GoTo(ctx, tk::GameState::Credits);
     show.Passes(2);
     show.Shot("8-credits");
 
     // Win: every pair found, the way the board removes them, against an earlier best it beats,
     // so the well-done screen shows every line it can.
     ctx.best = {99, 99 * 60 * tk::kFrameRate};
-    ctx.loop.state = tk::GameState::Playing;
+    tk::GoTo(ctx, tk::GameState::Playing);
     for (tk::CardSlot& cell : ctx.board.cells) cell.state = tk::CardState::FaceDown;
     ctx.board.turnedCount = 0;
     for (int guard = 0; guard < 48 && ctx.loop.state == tk::GameState::Playing; ++guard) {
