@@ -130,6 +130,13 @@ void SdlRuntime::Release() {
 
 void SdlRuntime::ShowMessageBox(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
+    // Only a fatal stop shows a message, and the game ends after it, so the sound goes first: SDL's
+    // X box runs in a process forked from this one, and a fork while the sound's thread holds a
+    // lock (the allocator's, say) leaves that process waiting for it for ever.
+    if (s_->audio) {
+        s_->CloseAudio();
+        s_->audio = false;
+    }
     if (SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), s_->window) == 0) return;
     // SDL's X box needs X core fonts or zenity, which a fresh desktop may lack: then our own window.
     std::fprintf(stderr, "Tinselkin: the desktop cannot show a message box (%s); trying the game's own.\n",
