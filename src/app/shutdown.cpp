@@ -1,14 +1,10 @@
 #include "app/shutdown.h"
 
+#include "content/built_in_texts.h"
+
 namespace tk {
 
 namespace {
-
-// A language without these texts still gets a message a player can act on.
-std::string TextOr(const GameContext& ctx, const std::string& key, const std::string& fallback) {
-    const std::string text = Text(ctx, key);
-    return text.empty() ? fallback : text;
-}
 
 const char* SubsystemName(Subsystem subsystem) {
     static const char* const kNames[] = {"Sprite", "Keyboard", "Mouse", "Sound"};
@@ -16,7 +12,7 @@ const char* SubsystemName(Subsystem subsystem) {
 }
 
 std::string Caption(const GameContext& ctx) {
-    return "Tinselkin::" + TextOr(ctx, "tErrorERROR", "Error");
+    return "Tinselkin::" + TextOrBuiltIn(ctx, "tErrorERROR");
 }
 
 }  // namespace
@@ -32,16 +28,14 @@ void ReleaseRuntime(GameContext& ctx) {
 
 void FatalSubsystemError(GameContext& ctx, Subsystem subsystem) {
     LogOutcome(ctx.log, SubsystemLabel(subsystem), false);
-    ctx.rt.ShowMessageBox(
-        Caption(ctx),
-        TextOr(ctx, "tErrorSUBSYSTEM", "A part of this computer the game needs could not be started.") +
-            "  : " + SubsystemName(subsystem));
+    ctx.rt.ShowMessageBox(Caption(ctx),
+                          TextOrBuiltIn(ctx, "tErrorSUBSYSTEM") + "  : " + SubsystemName(subsystem));
     ctx.loop.fatalStop = true;
     ReleaseRuntime(ctx);
 }
 
 void FatalScreenError(GameContext& ctx) {
-    ctx.rt.ShowMessageBox(Caption(ctx), TextOr(ctx, "tErrorSCREEN", "The game screen could not be opened."));
+    ctx.rt.ShowMessageBox(Caption(ctx), TextOrBuiltIn(ctx, "tErrorSCREEN"));
     ctx.loop.fatalStop = true;
     ReleaseRuntime(ctx);
 }
@@ -50,9 +44,7 @@ void FatalAssetError(GameContext& ctx, const std::string& entry) {
     LogOutcome(ctx.log, "Load asset (" + entry + "):", false);
     ctx.rt.CloseScreen();
     if (ctx.current.gameScreen != kFullScreen) ctx.rt.CloseWindow();
-    ctx.rt.ShowMessageBox(
-        Caption(ctx),
-        TextOr(ctx, "tErrorASSET", "Some of the game's pictures or music are missing or damaged."));
+    ctx.rt.ShowMessageBox(Caption(ctx), TextOrBuiltIn(ctx, "tErrorASSET"));
     ctx.loop.fatalStop = true;
     ReleaseRuntime(ctx);
 }

@@ -62,4 +62,12 @@ void WriteBuiltInEnglish(LanguageTable& texts, bool overwrite) {
     }
 }
 
+std::string TextOrBuiltIn(const GameContext& ctx, const std::string& key) {
+    std::string text = Text(ctx, key);
+    if (!text.empty()) return text;
+    for (const BuiltInText& entry : kEnglish)
+        if (key == entry.key) return entry.text;
+    return text;
+}
+
 }  // namespace tk

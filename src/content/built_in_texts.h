@@ -25,4 +25,8 @@ std::span<const BuiltInText> BuiltInEnglish();
 // else only where the table has no entry for the key.
 void WriteBuiltInEnglish(LanguageTable& texts, bool overwrite);
 
+// The current language's text for a key, or the built-in English one where the language's is
+// empty (a key written without a text): for the few lines a player must be able to read.
+std::string TextOrBuiltIn(const GameContext& ctx, const std::string& key);
+
 }  // namespace tk

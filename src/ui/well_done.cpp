@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/built_in_texts.h"
 #include "core/sprite_slot.h"
 #include "ui/text_sprites.h"
 
@@ -14,11 +15,6 @@ constexpr Colour kResultGold{255, 214, 90, 255};
 constexpr Colour kResultShadow{0, 0, 0, 255};
 constexpr int kShadowOffset = 2;
 constexpr int kGapBelowPicture = 6;
-
-std::string TextOrEnglish(const GameContext& ctx, const char* key, const char* english) {
-    const std::string text = Text(ctx, key);
-    return text.empty() ? english : text;
-}
 
 // A line with its shadow on a transparent canvas, the sprite clipped to the line's width.
 void MakeResultLine(GameContext& ctx, int slot, const std::string& text, Colour colour) {
@@ -50,15 +46,14 @@ std::string FillResultText(const std::string& pattern, const std::string& first,
 void BuildResultSprites(GameContext& ctx) {
     const GameResult& result = ctx.result;
     MakeResultLine(ctx, kSlotResultMoves,
-                   FillResultText(TextOrEnglish(ctx, kResultMovesKey, kResultMovesEnglish),
-                                  std::to_string(result.moves), std::to_string(result.best.moves)),
+                   FillResultText(TextOrBuiltIn(ctx, kResultMovesKey), std::to_string(result.moves),
+                                  std::to_string(result.best.moves)),
                    kResultWhite);
     MakeResultLine(ctx, kSlotResultTime,
-                   FillResultText(TextOrEnglish(ctx, kResultTimeKey, kResultTimeEnglish),
-                                  FormatPlayTime(result.frames), FormatPlayTime(result.best.frames)),
+                   FillResultText(TextOrBuiltIn(ctx, kResultTimeKey), FormatPlayTime(result.frames),
+                                  FormatPlayTime(result.best.frames)),
                    kResultWhite);
-    MakeResultLine(ctx, kSlotResultNewBest, TextOrEnglish(ctx, kResultNewBestKey, kResultNewBestEnglish),
-                   kResultGold);
+    MakeResultLine(ctx, kSlotResultNewBest, TextOrBuiltIn(ctx, kResultNewBestKey), kResultGold);
 }
 
 void DrawWellDone(const GameContext& ctx) {

@@ -11,8 +11,8 @@
 
 namespace tk {
 
-// The result lines' keys, with the English a language file without them shows. In each, %1 is
-// this game's count and %2 the best.
+// The result lines' keys, and their English (the built-in texts show it where a language has
+// none). In each, %1 is this game's count and %2 the best.
 constexpr const char* kResultMovesKey = "tResultMOVES";
 constexpr const char* kResultTimeKey = "tResultTIME";
 constexpr const char* kResultNewBestKey = "tResultNEWBEST";
