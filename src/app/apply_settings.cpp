@@ -21,6 +21,10 @@ void ApplySettings(GameContext& ctx) {
     }
 
     if (pending.music != current.music) SetMusic(ctx, pending.music != 0);
+    // The game New Game deals next; a game in progress plays on as it was dealt.
+    current.boardSize = pending.boardSize;
+    current.people = pending.people;
+    current.opponent = pending.opponent;
 
     ctx.loop.screenReopened = false;
     switch (ReopenGameScreen(ctx, pending.gameScreen, pending.screenMode)) {

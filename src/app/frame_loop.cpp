@@ -10,6 +10,7 @@
 #include "core/match.h"
 #include "core/sprite_slot.h"
 #include "ui/focus.h"
+#include "ui/scoreboard.h"
 #include "ui/screen_table.h"
 #include "ui/well_done.h"
 
@@ -170,22 +171,32 @@ bool UsePadButton(GameContext& ctx, PadButton button) {
 // the game against the best results, writes those when it beat them, and shows the well-done
 // screen.
 void SettleTurnedPair(GameContext& ctx) {
+    const int seat = ctx.match.turn;
     switch (SettleTurn(ctx.match, ctx.board, ctx.loop)) {
         case MatchEvent::None:
             break;
         case MatchEvent::PairFound:
             ctx.cues.Cue(Effect::PairFound);
+            ShowSeatPairs(ctx, seat);
             break;
         case MatchEvent::PairTurnedBack:
             ctx.cues.Cue(Effect::PairTurnedBack);
+            if (ScoreboardShown(ctx.match)) ctx.cues.Cue(Effect::TurnPasses);
             break;
-        case MatchEvent::Won:
+        case MatchEvent::Won: {
             ctx.cues.Cue(Effect::GameWon);
-            if (ctx.readBestResults) ctx.readBestResults(ctx);
-            if (RecordWin(ctx.board, ctx.best, ctx.result) && ctx.saveBestResults) ctx.saveBestResults(ctx);
+            ShowSeatPairs(ctx, seat);
+            // Only a game of one person alone counts for its board's best results.
+            const int size = BoardSizeOf(ctx.board.shape);
+            if (!ScoreboardShown(ctx.match) && size >= 0) {
+                if (ctx.readBestResults) ctx.readBestResults(ctx);
+                if (RecordWin(ctx.board, ctx.best[size], ctx.result) && ctx.saveBestResults)
+                    ctx.saveBestResults(ctx);
+            }
             BuildResultSprites(ctx);
             GoTo(ctx, GameState::WellDone);
             break;
+        }
     }
 }
 

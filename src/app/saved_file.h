@@ -50,7 +50,7 @@ struct SavedKey {
 
 struct SavedFileForm {
     std::string_view group;
-    const char* comment;
+    const char* comment;         // its first line; none when null
     bool byteOrderMark = false;  // the file starts with a UTF-8 mark on a line of its own
     bool strict = false;
 };
@@ -143,7 +143,7 @@ std::string FormatSavedFile(const SavedFileForm& form, std::span<const SavedKey<
         out += kUtf8ByteOrderMark;
         out += "\r\n";
     }
-    out += std::string("; ") + form.comment + "\r\n";
+    if (form.comment != nullptr) out += std::string("; ") + form.comment + "\r\n";
     out += '[';
     out += form.group;
     out += "]\r\n";

@@ -5,6 +5,7 @@
 #include "app/shutdown.h"
 #include "content/asset_loading.h"
 #include "ui/focus.h"
+#include "ui/scoreboard.h"
 #include "ui/screen_layout.h"
 #include "ui/text_sprites.h"
 
@@ -35,8 +36,7 @@ Reopen ReopenGameScreen(GameContext& ctx, int gameScreen, const std::string& scr
 }
 
 bool BuildOpenedScreen(GameContext& ctx, Pictures pictures, const DataListing* listing) {
-    ComputeBoardGeometry(ctx.board, ctx.screenWidth, ctx.screenHeight);
-    PlaceCards(ctx.board);
+    LayBoard(ctx);
     CreateSnowflakes(ctx.snow, ctx.random, ctx.screenWidth);
     // The overlay first: the screen-sized picture it is made from is let go at once, and the
     // peak of memory stays lower while nothing else is loaded yet.

@@ -58,8 +58,8 @@ using AssetFailure = std::optional<std::string>;
 AssetFailure TryLoadMusic(GameContext& ctx, std::vector<std::uint8_t> readAhead = {});
 // The effects' archive entries, by Effect number. They came after the other entries, so an
 // archive may lack them: the game then plays without them, and says nothing.
-constexpr const char* kEffectEntries[kEffectCount] = {"card turn.ogg", "pair found.ogg", "pair back.ogg",
-                                                      "game won.ogg", "menu choice.ogg"};
+constexpr const char* kEffectEntries[kEffectCount] = {"card turn.ogg", "pair found.ogg",  "pair back.ogg",
+                                                      "game won.ogg",  "menu choice.ogg", "turn passes.ogg"};
 constexpr std::size_t kEffectBuffer = 1'048'576;
 // Loads every effect the archive holds into its effect slot; how many loaded. An effect the
 // archive lacks is passed over in silence; one that is there but will not load is logged FAILED.

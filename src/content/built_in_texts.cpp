@@ -30,6 +30,13 @@ constexpr BuiltInText kEnglish[] = {
     {"tMenuFULLSCREEN", "Full screen"},
     {"tMenuWINDOWED", "Window"},
     {"tMenuBORDERLESS", "Borderless window"},
+    {"tMenuBOARD", "Board"},
+    {"tMenuPLAYERS", "Players"},
+    {"tMenuOPPONENT", "Computer"},
+    {"tMenuNONE", "None"},
+    {"tMenuEASY", "Easy"},
+    {"tMenuMEDIUM", "Medium"},
+    {"tMenuHARD", "Hard"},
     {"tQuestionsQUIT", "Do you really want to quit?"},
     {"tQuestionsSTART", "Do you really want to start a new game?"},
     {"tCreditsCODEDESIGN", "Code & design"},
@@ -45,6 +52,12 @@ constexpr BuiltInText kEnglish[] = {
     {"tResultMOVES", "Moves: %1   Best: %2"},
     {"tResultTIME", "Time: %1   Best: %2"},
     {"tResultNEWBEST", "New best!"},
+    {"tResultWINNER", "%1 wins!"},
+    {"tResultTIE", "A tie!"},
+    {"tResultPAIRS", "%1: %2 pairs"},
+    {"tPlayersPLAYER", "Player %1"},
+    {"tPlayersCOMPUTER", "Computer"},
+    {"tPlayersPAIRS", "Pairs: %1"},
 };
 
 }  // namespace

@@ -22,13 +22,17 @@ void FillBoard(Board& board, BoardShape shape, CardFaces faces) {
     }
 }
 
-void ComputeBoardGeometry(Board& board, int w, int h) {
+void ComputeBoardGeometry(Board& board, int w, int h, int sideMargin) {
     // Every board has the cards of the 8 x 6 one, centred where that one's centre is.
     const int columns = kDefaultShape.columns, rows = kDefaultShape.rows;
     // Each card takes a gap beside it: the gaps between the cards and half a gap round the board.
     const int across = columns * kCardGap, down = rows * kCardGap;
     const bool fitToWidth = (w == 1280 && h == 1024) || (w == 1024 && h == 1280);
     board.cardSize = fitToWidth ? (w - across) / columns : (h - down) / rows;
+    // The board's own columns with their gaps, within what the margins leave.
+    const int room = w - 2 * sideMargin;
+    if (sideMargin > 0 && board.shape.columns * (board.cardSize + kCardGap) > room)
+        board.cardSize = std::max(1, room / board.shape.columns - kCardGap);
     const int step = board.cardSize + kCardGap;
     board.left = (w - columns * board.cardSize - across) / 2 + kCardGap / 2 +
                  (columns - board.shape.columns) * step / 2;

@@ -43,6 +43,12 @@ constexpr BoardShape kDefaultShape{};
 // The boards by BoardSize: 6, 12 and 24 pairs.
 constexpr BoardShape kBoardShapes[kBoardSizes] = {{4, 3}, {6, 4}, {8, 6}};
 static_assert(kBoardShapes[kBoardLarge] == kDefaultShape);
+// The size a shape is among kBoardShapes; -1 for a shape that is none of them.
+constexpr int BoardSizeOf(BoardShape shape) {
+    for (int size = 0; size < kBoardSizes; ++size)
+        if (kBoardShapes[size] == shape) return size;
+    return -1;
+}
 constexpr int kColumns = kDefaultShape.columns;
 constexpr int kRows = kDefaultShape.rows;
 constexpr int kCardCount = kDefaultShape.Cards();
@@ -99,7 +105,9 @@ void FillBoard(Board& board, BoardShape shape = kDefaultShape, CardFaces faces =
 // height, or to the width on the two screens (1280 x 1024 and 1024 x 1280) where the height would
 // leave it too wide; a screen narrower than 4:3 shows that board wider than itself, centred. A
 // smaller board has the same cards and spacing, centred on the 8 x 6 board's centre.
-void ComputeBoardGeometry(Board& board, int screenWidth, int screenHeight);
+// `sideMargin` keeps that much of the screen free on the left and on the right (for the players
+// beside the board): where the board would reach into it, its cards are made smaller to fit.
+void ComputeBoardGeometry(Board& board, int screenWidth, int screenHeight, int sideMargin = 0);
 // Gives every cell the screen position of its place; pictures and states stay.
 void PlaceCards(Board& board);
 // One uniform permutation of the cells in storage order; whole records move.

@@ -63,7 +63,7 @@ struct GameContext {
     FocusState focus;
     bool actingOnKey = false;  // a click made by Return or a pad's A, which never waits
     EffectCues cues;           // played, or dropped with the music off, at the end of the pass
-    BestResults best;          // the fewest moves and the shortest time of any won game
+    BestRecords best;          // each board's fewest moves and shortest time of any won solo game
     GameResult result;         // the game last won, as the well-done screen shows it
 
     // Writes the preferences file at an orderly quit; start-up sets it.

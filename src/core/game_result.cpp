@@ -32,6 +32,12 @@ BestResults BetterOf(const BestResults& a, const BestResults& b) {
     return {std::min(a.moves, b.moves), std::min(a.frames, b.frames)};
 }
 
+BestRecords BetterOf(const BestRecords& a, const BestRecords& b) {
+    BestRecords better;
+    for (std::size_t size = 0; size < better.size(); ++size) better[size] = BetterOf(a[size], b[size]);
+    return better;
+}
+
 std::string FormatPlayTime(std::int32_t frames) {
     const long seconds = frames > 0 ? frames / kFrameRate : 0;
     char text[32];

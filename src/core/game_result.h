@@ -1,8 +1,11 @@
 // A won game's result (moves and time) and the best results it is measured against.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include "core/settings.h"
 
 namespace tk {
 
@@ -15,6 +18,10 @@ struct BestResults {
 
     bool Known() const { return moves > 0 && frames > 0; }
 };
+
+// Each board size's best results, smallest board first, as kBoardShapes has them. Only a game of
+// one person alone counts for them.
+using BestRecords = std::array<BestResults, kBoardSizes>;
 
 struct GameResult {
     std::int32_t moves = 0;
@@ -31,6 +38,8 @@ bool RecordWin(const Board& board, BestResults& best, GameResult& result);
 // Each record the better of the two (fewer moves, a shorter time); one that is not known gives
 // way to one that is.
 BestResults BetterOf(const BestResults& a, const BestResults& b);
+// The better of each record of each board size.
+BestRecords BetterOf(const BestRecords& a, const BestRecords& b);
 
 // A time in frames as minutes and seconds, "m:ss" (whole seconds, rounded down).
 std::string FormatPlayTime(std::int32_t frames);

@@ -33,6 +33,12 @@ enum MenuHit : int {
     kHitScreenModeNext = 14,
     kHitSettingsOk = 15,
     kHitSettingsCancel = 16,
+    kHitBoardPrevious = 17,
+    kHitBoardNext = 18,
+    kHitPlayersPrevious = 19,
+    kHitPlayersNext = 20,
+    kHitOpponentPrevious = 21,
+    kHitOpponentNext = 22,
     kMenuHitEntries,  // stays last: the table has room for every entry above
 };
 

@@ -13,8 +13,9 @@ enum class Effect : int {
     PairTurnedBack = 2,
     GameWon = 3,
     MenuChoice = 4,
+    TurnPasses = 5,  // a game of several players: the next one's turn
 };
-constexpr int kEffectCount = 5;
+constexpr int kEffectCount = 6;
 
 // The effects asked for since the pass began, one bit each.
 struct EffectCues {

@@ -58,6 +58,18 @@ enum SpriteSlot : int {
     kSlotResultMoves = 70,
     kSlotResultTime = 71,
     kSlotResultNewBest = 72,
+    // The settings' rows of the game New Game deals.
+    kSlotBoardRow = 73,
+    kSlotPlayersRow = 74,
+    kSlotOpponentRow = 75,
+    // The scoreboard beside the board: each player's name and pairs, the boxes they stand in.
+    kSlotFirstPlayerName = 76,   // to 80, by seat
+    kSlotFirstPlayerPairs = 81,  // to 85
+    kSlotScoreBox = 86,
+    kSlotScoreBoxTurn = 87,
+    // The well-done screen's lines of a game of several players: who won, then each one's pairs.
+    kSlotResultWinner = 88,
+    kSlotFirstResultPairs = 89,  // to 93
 };
 
 }  // namespace tk

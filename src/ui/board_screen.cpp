@@ -1,6 +1,7 @@
 #include "ui/board_screen.h"
 
 #include "core/sprite_slot.h"
+#include "ui/scoreboard.h"
 
 namespace tk {
 
@@ -19,6 +20,7 @@ void DrawBoard(const GameContext& ctx) {
             rt.DrawSpriteAt({face, cell.x, cell.y, size, size, true, fading ? cell.shownAlpha : kOpaque});
         }
     }
+    DrawScoreboard(ctx);
 }
 
 void BoardClick(GameContext& ctx, int x, int y) {

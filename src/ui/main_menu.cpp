@@ -4,6 +4,7 @@
 
 #include "core/match.h"
 #include "core/sprite_slot.h"
+#include "ui/scoreboard.h"
 #include "ui/settings_screen.h"
 
 namespace tk {
@@ -117,12 +118,12 @@ FocusItems QuitPromptFocus(const GameContext& ctx) {
 // keys' focus starts a new deal on the top-left place.
 void StartNewGame(GameContext& ctx) {
     const BoardShape shape = kBoardShapes[std::clamp(ctx.current.boardSize, 0, kBoardSizes - 1)];
-    if (!(ctx.board.shape == shape)) {
-        FillBoard(ctx.board, shape, ctx.board.faces);
-        ComputeBoardGeometry(ctx.board, ctx.screenWidth, ctx.screenHeight);
-    }
+    if (!(ctx.board.shape == shape)) FillBoard(ctx.board, shape, ctx.board.faces);
     SetPlayers(ctx.match, ctx.current.people, ctx.current.opponent);
+    // The players beside the board may need room that the board then leaves them.
+    LayBoard(ctx);
     DealNewGame(ctx.board, ctx.loop, ctx.random, &ctx.match);
+    BuildScoreboard(ctx);
     RequestState(ctx.loop, GameState::Playing);
     ctx.focus.place = {};
 }

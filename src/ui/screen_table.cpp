@@ -4,6 +4,7 @@
 #include "ui/board_screen.h"
 #include "ui/credits.h"
 #include "ui/main_menu.h"
+#include "ui/scoreboard.h"
 #include "ui/settings_screen.h"
 #include "ui/well_done.h"
 
@@ -54,7 +55,10 @@ constexpr ScreenDescription kScreens[] = {
      .backdrop = Backdrop::Alone,
      .draw = DrawTitleSplash,
      .leave = LeaveSplash},
-    {.state = GameState::Playing, .backdrop = Backdrop::Board, .click = PlainClick<BoardClick>},
+    {.state = GameState::Playing,
+     .backdrop = Backdrop::Board,
+     .click = PlainClick<BoardClick>,
+     .buildLists = BuildScoreboard},
     {.state = GameState::MainMenu,
      .backdrop = Backdrop::PanelOnBoard,
      .draw = DrawMainMenu,

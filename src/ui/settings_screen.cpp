@@ -5,6 +5,7 @@
 #include "content/asset_loading.h"
 #include "content/game_screen.h"
 #include "content/language_pack.h"
+#include "core/card_board.h"
 #include "core/sprite_slot.h"
 #include "ui/text_sprites.h"
 
@@ -104,6 +105,31 @@ void MakeScreenModeRows(GameContext& ctx) {
     }
 }
 
+// The boards smallest first, as kBoardShapes has them: "4 x 3", "6 x 4", "8 x 6".
+void MakeBoardRows(GameContext& ctx) {
+    std::vector<std::string> rows;
+    for (const BoardShape& shape : kBoardShapes)
+        rows.push_back(std::to_string(shape.columns) + " x " + std::to_string(shape.rows));
+    MakeListSprite(ctx, kSlotBoardRow, rows, kOptionFont, kTextWhite);
+    ShowListRow(ctx, kSlotBoardRow, ctx.pending.boardSize);
+}
+
+void MakePlayersRows(GameContext& ctx) {
+    std::vector<std::string> rows;
+    for (int people = 1; people <= kMostPeople; ++people) rows.push_back(std::to_string(people));
+    MakeListSprite(ctx, kSlotPlayersRow, rows, kOptionFont, kTextWhite);
+    ShowListRow(ctx, kSlotPlayersRow, ctx.pending.people - 1);
+}
+
+constexpr const char* kOpponentKeys[kOpponentLevels] = {"tMenuNONE", "tMenuEASY", "tMenuMEDIUM", "tMenuHARD"};
+
+void MakeOpponentRows(GameContext& ctx) {
+    std::vector<std::string> rows;
+    for (const char* key : kOpponentKeys) rows.push_back(Text(ctx, key));
+    MakeListSprite(ctx, kSlotOpponentRow, rows, kOptionFont, kTextWhite);
+    ShowListRow(ctx, kSlotOpponentRow, ctx.pending.opponent);
+}
+
 bool Always(const GameContext&) {
     return true;
 }
@@ -127,6 +153,21 @@ constexpr OptionRow kOptionRows[] = {
      [](const GameContext& c) { return static_cast<int>(c.screenModes.size()); },
      [](const GameContext& c) { return c.pending.gameScreen == kWindowed; }, StepScreenMode,
      MakeScreenModeRows, true},
+    // The game New Game deals: its board, the people taking turns, and the computer joining them.
+    {"tMenuBOARD", 390, kHitBoardPrevious, kHitBoardNext, kSlotBoardRow, 0,
+     [](const GameContext& c) { return c.pending.boardSize; }, [](const GameContext&) { return kBoardSizes; },
+     Always, [](GameContext& c, int step) { ShowListRow(c, kSlotBoardRow, c.pending.boardSize += step); },
+     MakeBoardRows, true},
+    {"tMenuPLAYERS", 430, kHitPlayersPrevious, kHitPlayersNext, kSlotPlayersRow, 0,
+     [](const GameContext& c) { return c.pending.people - 1; },
+     [](const GameContext&) { return kMostPeople; }, Always,
+     [](GameContext& c, int step) { ShowListRow(c, kSlotPlayersRow, (c.pending.people += step) - 1); },
+     MakePlayersRows, true},
+    {"tMenuOPPONENT", 470, kHitOpponentPrevious, kHitOpponentNext, kSlotOpponentRow, 0,
+     [](const GameContext& c) { return c.pending.opponent; },
+     [](const GameContext&) { return kOpponentLevels; }, Always,
+     [](GameContext& c, int step) { ShowListRow(c, kSlotOpponentRow, c.pending.opponent += step); },
+     MakeOpponentRows},
 };
 
 constexpr ScreenItem kSettingsScreen[] = {
@@ -235,6 +276,9 @@ void ShowPendingRows(GameContext& ctx) {
     ShowListRow(ctx, kSlotGameScreenRow, pending.gameScreen);
     ShowListRow(ctx, kSlotScreenModeRow, pending.screenModeRow);
     ShowListRow(ctx, kSlotScreenModeGreyed, pending.screenModeRow);
+    ShowListRow(ctx, kSlotBoardRow, pending.boardSize);
+    ShowListRow(ctx, kSlotPlayersRow, pending.people - 1);
+    ShowListRow(ctx, kSlotOpponentRow, pending.opponent);
 }
 
 bool SettingsClick(GameContext& ctx, int x, int y) {

@@ -1,5 +1,6 @@
 // The settings screen: the player edits a pending copy of the settings (language, music, game
-// screen, window size) with arrows and a check box; OK applies it, Cancel drops it.
+// screen, window size, and the board, the players and the computer New Game deals for) with arrows and a
+// check box; OK applies it, Cancel drops it.
 #pragma once
 
 #include <span>
@@ -36,13 +37,13 @@ constexpr int kLeftArrowX = 274;
 constexpr int kRightArrowX = 574;
 constexpr int kArrowInset = 5;
 
-// The rows, top to bottom: language, music, game screen, window size.
+// The rows, top to bottom: language, music, game screen, window size, board, players, computer.
 std::span<const OptionRow> OptionRows();
 // The screen's item table, for the text build's hit entries.
 ScreenItems SettingsItems();
-// Entries 8-14: the arrows' squares and the music box, from the rows.
+// Entries 8-14 and 17-22: the arrows' squares and the music box, from the rows.
 void WriteOptionHits(GameContext& ctx);
-// The labels with the live arrows drawn in (slot 44), and hit entries 8-14.
+// The labels with the live arrows drawn in (slot 44), and the rows' hit entries.
 void MakeOptionLabels(GameContext& ctx);
 // The option rows' lists; a language build leaves out those that read the same in every language.
 void BuildSettingsLists(GameContext& ctx, TextBuild set);

@@ -139,4 +139,34 @@ void BuildTextSprites(GameContext& ctx, TextBuild set) {
         if (screen.buildLists != nullptr) screen.buildLists(ctx, set);
 }
 
+std::string FillResultText(const std::string& pattern, const std::string& first, const std::string& second) {
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == '1' || pattern[i + 1] == '2')) {
+            out += pattern[i + 1] == '1' ? first : second;
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+int MakeShadowedLine(GameContext& ctx, int slot, const std::string& text, int font, Colour colour,
+                     int maxWidth) {
+    constexpr Colour kShadow{0, 0, 0, 255};
+    constexpr int kShadowOffset = 2;
+    const Font* face = FontAt(ctx, font);
+    ctx.rt.FreeSprite(slot);
+    if (face == nullptr) return 0;
+    const int height = FontPixelHeight(*face) * 3 / 2 + kShadowOffset;
+    Image canvas = BlankImage(std::max(maxWidth, 1), std::max(height, 1), 0, 0, 0, 0);
+    DrawText(canvas, *face, kShadowOffset, kShadowOffset, text, kShadow);
+    DrawText(canvas, *face, 0, 0, text, colour);
+    const int width = std::clamp(TextWidth(*face, text) + kShadowOffset, 1, canvas.width);
+    if (!ctx.rt.CreateSprite(slot, canvas, true)) return 0;
+    ctx.rt.ClipSprite(slot, 0, 0, width, canvas.height);
+    return width;
+}
+
 }  // namespace tk

@@ -62,4 +62,11 @@ bool PutCanvas(GameContext& ctx, int slot, const Image& canvas);
 
 void BuildTextSprites(GameContext& ctx, TextBuild set);
 
+// The pattern with %1 and %2 replaced; any other text is kept as it is.
+std::string FillResultText(const std::string& pattern, const std::string& first, const std::string& second);
+// A line with a dark shadow on a transparent canvas, for texts shown over the board: the sprite
+// clipped to the line's width, at most `maxWidth`. Returns that width.
+int MakeShadowedLine(GameContext& ctx, int slot, const std::string& text, int font, Colour colour,
+                     int maxWidth);
+
 }  // namespace tk

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "content/built_in_texts.h"
+#include "core/match.h"
 #include "core/sprite_slot.h"
+#include "ui/scoreboard.h"
 #include "ui/text_sprites.h"
 
 namespace tk {
@@ -12,38 +14,49 @@ namespace {
 
 constexpr Colour kResultWhite{255, 255, 255, 255};
 constexpr Colour kResultGold{255, 214, 90, 255};
-constexpr Colour kResultShadow{0, 0, 0, 255};
-constexpr int kShadowOffset = 2;
 constexpr int kGapBelowPicture = 6;
 
-// A line with its shadow on a transparent canvas, the sprite clipped to the line's width.
 void MakeResultLine(GameContext& ctx, int slot, const std::string& text, Colour colour) {
-    const Font& font = ctx.fonts[kButtonFont];
-    const int height = FontPixelHeight(font) * 3 / 2 + kShadowOffset;
-    Image canvas = BlankImage(kResultWidth, std::max(height, 1), 0, 0, 0, 0);
-    DrawText(canvas, font, kShadowOffset, kShadowOffset, text, kResultShadow);
-    DrawText(canvas, font, 0, 0, text, colour);
-    const int width = std::clamp(TextWidth(font, text) + kShadowOffset, 1, kResultWidth);
-    ctx.rt.FreeSprite(slot);
-    if (ctx.rt.CreateSprite(slot, canvas, true)) ctx.rt.ClipSprite(slot, 0, 0, width, canvas.height);
+    MakeShadowedLine(ctx, slot, text, kButtonFont, colour, kResultWidth);
+}
+
+// A game of several players: who won, or a tie, in gold; then each player's pairs, a winner's in
+// gold too.
+void BuildMatchResultSprites(GameContext& ctx) {
+    const std::vector<int> winners = Winners(ctx.match);
+    const std::string top = winners.size() == 1 ? FillResultText(TextOrBuiltIn(ctx, "tResultWINNER"),
+                                                                 PlayerName(ctx, winners[0]), "")
+                                                : TextOrBuiltIn(ctx, "tResultTIE");
+    MakeResultLine(ctx, kSlotResultWinner, top, kResultGold);
+    for (int seat = 0; seat < ctx.match.Players() && seat <= kMostPeople; ++seat) {
+        const bool won = std::find(winners.begin(), winners.end(), seat) != winners.end();
+        MakeShadowedLine(ctx, kSlotFirstResultPairs + seat,
+                         FillResultText(TextOrBuiltIn(ctx, "tResultPAIRS"), PlayerName(ctx, seat),
+                                        std::to_string(ctx.match.pairs[seat])),
+                         kOptionFont, won ? kResultGold : kResultWhite, kResultWidth);
+    }
+}
+
+// The lines under the picture, top to bottom.
+std::vector<int> ResultLines(const GameContext& ctx) {
+    if (ScoreboardShown(ctx.match)) {
+        std::vector<int> lines = {kSlotResultWinner};
+        for (int seat = 0; seat < ctx.match.Players() && seat <= kMostPeople; ++seat)
+            lines.push_back(kSlotFirstResultPairs + seat);
+        return lines;
+    }
+    const bool newBest = ctx.result.beatMoves || ctx.result.beatTime;
+    if (newBest) return {kSlotResultMoves, kSlotResultTime, kSlotResultNewBest};
+    return {kSlotResultMoves, kSlotResultTime};
 }
 
 }  // namespace
 
-std::string FillResultText(const std::string& pattern, const std::string& first, const std::string& second) {
-    std::string out;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == '1' || pattern[i + 1] == '2')) {
-            out += pattern[i + 1] == '1' ? first : second;
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
-}
-
 void BuildResultSprites(GameContext& ctx) {
+    if (ScoreboardShown(ctx.match)) {
+        BuildMatchResultSprites(ctx);
+        return;
+    }
     const GameResult& result = ctx.result;
     MakeResultLine(ctx, kSlotResultMoves,
                    FillResultText(TextOrBuiltIn(ctx, kResultMovesKey), std::to_string(result.moves),
@@ -71,14 +84,15 @@ void DrawWellDone(const GameContext& ctx) {
 
     // The result comes in with the picture, below it; on a short screen it moves up into the
     // picture's lower margin rather than off the screen.
-    const bool newBest = ctx.result.beatMoves || ctx.result.beatTime;
-    const int lines[] = {kSlotResultMoves, kSlotResultTime, kSlotResultNewBest};
-    const int count = newBest ? 3 : 2;
-    const int step = rt.SpriteHeight(kSlotResultMoves);
+    const std::vector<int> lines = ResultLines(ctx);
+    int height = 0;
+    for (const int line : lines) height += rt.SpriteHeight(line);
     int y = (h - pictureHeight) / 2 + pictureHeight + kGapBelowPicture;
-    y = std::max(0, std::min(y, h - count * step));
-    for (int i = 0; i < count; ++i, y += step)
-        rt.DrawSpriteBlended(lines[i], (w - rt.SpriteWidth(lines[i])) / 2, y, shown);
+    y = std::max(0, std::min(y, h - height));
+    for (const int line : lines) {
+        rt.DrawSpriteBlended(line, (w - rt.SpriteWidth(line)) / 2, y, shown);
+        y += rt.SpriteHeight(line);
+    }
 }
 
 FocusItems WellDoneFocus(const GameContext& ctx) {

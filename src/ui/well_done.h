@@ -8,6 +8,7 @@
 
 #include "core/game_context.h"
 #include "ui/screen_layout.h"
+#include "ui/text_sprites.h"
 
 namespace tk {
 
@@ -21,9 +22,6 @@ constexpr const char* kResultTimeEnglish = "Time: %1   Best: %2";
 constexpr const char* kResultNewBestEnglish = "New best!";
 // The widest a result line is made; it fits the smallest screen, 800 pixels wide.
 constexpr int kResultWidth = 760;
-
-// The pattern with %1 and %2 replaced; any other text is kept as it is.
-std::string FillResultText(const std::string& pattern, const std::string& first, const std::string& second);
 
 // The result lines' sprites from ctx.result, in the current language.
 void BuildResultSprites(GameContext& ctx);

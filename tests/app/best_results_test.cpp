@@ -14,6 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The records with only the 8 x 6 board's known.
+BestRecords Large(BestResults best) {
+    BestRecords records;
+    records[kBoardLarge] = best;
+    return records;
+}
+
 std::string ReadBack(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -51,22 +58,63 @@ TEST(BestResultsTest, ReadsWellFormedFilesAndNothingFromDamagedOrForeignOnes) {
         {"a number with a fraction", "[Best]\nMoves = 31.5\nFrames = 8123\n", {}},
     };
     for (const Case& c : cases) {
-        const BestResults read = ParseBestResults(c.bytes);
-        EXPECT_EQ(read.moves, c.read.moves) << c.what;
-        EXPECT_EQ(read.frames, c.read.frames) << c.what;
+        const BestRecords read = ParseBestResults(c.bytes);
+        EXPECT_EQ(read[kBoardLarge].moves, c.read.moves) << c.what;
+        EXPECT_EQ(read[kBoardLarge].frames, c.read.frames) << c.what;
+        EXPECT_FALSE(read[kBoardSmall].Known() || read[kBoardMedium].Known()) << c.what;
+    }
+}
+
+TEST(BestResultsTest, EachBoardHasItsOwnGroupReadOnItsOwnAndTheOldFileIsTheLargeBoards) {
+    // A player who only ever played 8 x 6 keeps the very bytes of the file as it always was.
+    EXPECT_EQ(FormatBestResults(Large({31, 8123})),
+              "; Tinselkin best results\r\n[Best]\r\nMoves = 31\r\nFrames = 8123\r\n");
+    BestRecords all;
+    all[kBoardSmall] = {6, 900};
+    all[kBoardMedium] = {15, 2500};
+    all[kBoardLarge] = {40, 9000};
+    const std::string written = FormatBestResults(all);
+    EXPECT_EQ(written,
+              "; Tinselkin best results\r\n[Best]\r\nMoves = 40\r\nFrames = 9000\r\n"
+              "[Best 4x3]\r\nMoves = 6\r\nFrames = 900\r\n[Best 6x4]\r\nMoves = 15\r\nFrames = 2500\r\n");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        BestRecords read;
+    };
+    BestRecords smallOnly;
+    smallOnly[kBoardSmall] = {6, 900};
+    BestRecords largeAndMedium = all;
+    largeAndMedium[kBoardSmall] = {};
+    const Case cases[] = {
+        {"all three as written", written, all},
+        {"a small board's record alone, no 8 x 6 group", "[Best 4x3]\nMoves = 6\nFrames = 900\n", smallOnly},
+        {"fewer moves than the small board's pairs", "[Best 4x3]\nMoves = 5\nFrames = 900\n", {}},
+        {"a damaged group costs only its own record",
+         "[Best]\nMoves = 40\nFrames = 9000\n[Best 4x3]\nMoves = x\nFrames = 900\n[Best 6x4]\nMoves = "
+         "15\nFrames = 2500\n",
+         largeAndMedium},
+        {"an unknown board's group is passed over", "[Best 9x9]\nMoves = 50\nFrames = 10\n", {}},
+    };
+    for (const Case& c : cases) {
+        const BestRecords read = ParseBestResults(c.bytes);
+        for (int size = 0; size < kBoardSizes; ++size) {
+            EXPECT_EQ(read[size].moves, c.read[size].moves) << c.what << ", board " << size;
+            EXPECT_EQ(read[size].frames, c.read[size].frames) << c.what << ", board " << size;
+        }
     }
 }
 
 TEST(BestResultsTest, WritesWhatItReadsBackAndReplacesADamagedFile) {
     const fs::path dir = testing::FreshTestDir("tk-best");
     const std::string folder = dir.string() + "/";
-    EXPECT_FALSE(ReadBestResultsFile(folder).Known());  // no file yet
+    EXPECT_FALSE(ReadBestResultsFile(folder)[kBoardLarge].Known());  // no file yet
 
     std::ofstream(dir / kBestResultsFileName, std::ios::binary) << "\x89PNG garbage";
-    EXPECT_FALSE(ReadBestResultsFile(folder).Known());
-    ASSERT_TRUE(WriteBestResultsFile(folder, {33, 7321}));
-    EXPECT_EQ(ReadBack(dir / kBestResultsFileName), FormatBestResults({33, 7321}));
-    const BestResults read = ReadBestResultsFile(folder);
+    EXPECT_FALSE(ReadBestResultsFile(folder)[kBoardLarge].Known());
+    ASSERT_TRUE(WriteBestResultsFile(folder, Large({33, 7321})));
+    EXPECT_EQ(ReadBack(dir / kBestResultsFileName), FormatBestResults(Large({33, 7321})));
+    const BestResults read = ReadBestResultsFile(folder)[kBoardLarge];
     EXPECT_EQ(read.moves, 33);
     EXPECT_EQ(read.frames, 7321);
     // Only the file itself is left in the folder: the replacement wrote nothing beside it.
@@ -74,17 +122,17 @@ TEST(BestResultsTest, WritesWhatItReadsBackAndReplacesADamagedFile) {
 
     // Too large to be ours.
     std::ofstream(dir / kBestResultsFileName, std::ios::binary)
-        << FormatBestResults({40, 50}) << std::string(kMaxBestResultsBytes, ';');
-    EXPECT_FALSE(ReadBestResultsFile(folder).Known());
+        << FormatBestResults(Large({40, 50})) << std::string(kMaxBestResultsBytes, ';');
+    EXPECT_FALSE(ReadBestResultsFile(folder)[kBoardLarge].Known());
 
     // The game's errand writes to SaveTo, beside the preferences, and leaves those alone.
     HeadlessRuntime rt;
     GameContext ctx{rt};
     ctx.paths.saveTo = folder;
-    ctx.best = {28, 4000};
+    ctx.best = Large({28, 4000});
     std::ofstream(dir / "Tinselkin.prefs", std::ios::binary) << "[Settings]\nMusic = 0\n";
     EXPECT_TRUE(SaveBestResults(ctx));
-    EXPECT_EQ(ReadBestResultsFile(folder).moves, 28);
+    EXPECT_EQ(ReadBestResultsFile(folder)[kBoardLarge].moves, 28);
     EXPECT_EQ(ReadBack(dir / "Tinselkin.prefs"), "[Settings]\nMusic = 0\n");
 
     // A folder that cannot be written: logged, nothing kept.

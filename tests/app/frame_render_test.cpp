@@ -67,6 +67,7 @@ protected:
         Make(kSlotWellDoneShadow, 702, 302);
         for (int slot : {kSlotLeftOff, kSlotRightOff, kSlotBox, kSlotBoxTicked}) Make(slot, 20, 20);
         for (int slot = kSlotLanguageRow; slot <= kSlotGameScreenRow; ++slot) Make(slot, 280, 30);
+        for (int slot = kSlotBoardRow; slot <= kSlotOpponentRow; ++slot) Make(slot, 280, 30);
         FillBoard(ctx.board);
         ComputeBoardGeometry(ctx.board, kW, kH);
         PlaceCards(ctx.board);
@@ -197,6 +198,12 @@ TEST_F(FrameRenderTest, SettingsScreenForEveryGameScreenAndTheListEnds) {
     const DrawCall gameScreen = Opaque(kSlotGameScreenRow, kLeft + 294, kTop + 310, 280, 30);
     const DrawCall mode = Opaque(kSlotScreenModeRow, kLeft + 294, kTop + 350, 280, 30);
     const DrawCall greyed = Opaque(kSlotScreenModeGreyed, kLeft + 294, kTop + 350, 280, 30);
+    // The rows of the game New Game deals, at the settings' defaults: the 8 x 6 board (the last),
+    // one person (the first), no computer (the first).
+    const std::vector<DrawCall> game = {
+        Opaque(kSlotBoardRow, kLeft + 294, kTop + 390, 280, 30),    right(395),
+        Opaque(kSlotPlayersRow, kLeft + 294, kTop + 430, 280, 30),  left(435),
+        Opaque(kSlotOpponentRow, kLeft + 294, kTop + 470, 280, 30), left(475)};
 
     struct Case {
         int gameScreen, languageRow, screenModeRow, music;
@@ -222,7 +229,29 @@ TEST_F(FrameRenderTest, SettingsScreenForEveryGameScreenAndTheListEnds) {
         ctx.pending.screenModeRow = c.screenModeRow;
         ctx.pending.music = c.music;
         ctx.current.gameScreen = kFullScreen;  // the screen reads the pending values only
-        EXPECT_EQ(Overlay(GameState::Settings), With(head, c.rest)) << "game screen " << c.gameScreen;
+        EXPECT_EQ(Overlay(GameState::Settings), With(With(head, c.rest), game))
+            << "game screen " << c.gameScreen;
+    }
+    // The game's rows: arrows off at either end of each, none between.
+    const struct {
+        int boardSize, people, opponent;
+        std::vector<DrawCall> rows;
+    } games[] = {
+        {kBoardSmall,
+         kMostPeople,
+         kOpponentHard,
+         {game[0], left(395), game[2], right(435), game[4], right(475)}},
+        {kBoardMedium, 2, kOpponentEasy, {game[0], game[2], game[4]}},
+    };
+    ctx.pending.gameScreen = cases[0].gameScreen;
+    ctx.pending.languageRow = cases[0].languageRow;
+    ctx.pending.screenModeRow = cases[0].screenModeRow;
+    ctx.pending.music = cases[0].music;
+    for (const auto& g : games) {
+        ctx.pending.boardSize = g.boardSize;
+        ctx.pending.people = g.people;
+        ctx.pending.opponent = g.opponent;
+        EXPECT_EQ(Overlay(GameState::Settings), With(With(head, cases[0].rest), g.rows)) << g.boardSize;
     }
 }
 

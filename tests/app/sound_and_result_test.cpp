@@ -297,9 +297,11 @@ TEST_F(SoundAndResultTest, AWinKeepsTheBetterRecordsAnotherCopyWroteMeanwhile) {
         ctx.paths.saveTo = dir.string() + "/";
         std::filesystem::remove(dir / kBestResultsFileName);
         if (c.inFile.Known()) {
-            ASSERT_TRUE(WriteBestResultsFile(ctx.paths.saveTo, c.inFile));
+            BestRecords inFile;
+            inFile[kBoardLarge] = c.inFile;
+            ASSERT_TRUE(WriteBestResultsFile(ctx.paths.saveTo, inFile));
         }
-        ctx.best = c.atStart;
+        ctx.best[kBoardLarge] = c.atStart;
         ctx.readBestResults = ReadBestResultsAgain;
         ctx.saveBestResults = [](GameContext& g) { SaveBestResults(g); };
         OnePairLeft();
@@ -312,7 +314,7 @@ TEST_F(SoundAndResultTest, AWinKeepsTheBetterRecordsAnotherCopyWroteMeanwhile) {
         ASSERT_EQ(ctx.loop.state, GameState::WellDone);
         const BestResults expected{c.after.moves,
                                    c.after.frames == kThisGame ? ctx.result.frames : c.after.frames};
-        const BestResults kept = ReadBestResultsFile(ctx.paths.saveTo);
+        const BestResults kept = ReadBestResultsFile(ctx.paths.saveTo)[kBoardLarge];
         EXPECT_EQ(kept.moves, expected.moves);
         EXPECT_EQ(kept.frames, expected.frames);
         EXPECT_EQ(ctx.result.best.moves, expected.moves);
@@ -360,7 +362,7 @@ TEST_F(SoundAndResultTest, AWinThroughPlayRecordsItsCountsAndSavesABeatenBest) {
     for (const bool beaten : {true, false}) {
         SetUp();
         bestSaved = 0;
-        ctx.best = beaten ? BestResults{40, 100000} : BestResults{24, 60};
+        ctx.best[kBoardLarge] = beaten ? BestResults{40, 100000} : BestResults{24, 60};
         OnePairLeft();
         ctx.board.moves = 30;
         ctx.board.playFrames = 9000;
@@ -378,7 +380,7 @@ TEST_F(SoundAndResultTest, AWinThroughPlayRecordsItsCountsAndSavesABeatenBest) {
         EXPECT_EQ(ctx.result.frames, frames);
         EXPECT_EQ(ctx.result.beatMoves, beaten);
         EXPECT_EQ(bestSaved, beaten ? 1 : 0);
-        EXPECT_EQ(ctx.best.moves, beaten ? 31 : 24);
+        EXPECT_EQ(ctx.best[kBoardLarge].moves, beaten ? 31 : 24);
         EXPECT_TRUE(rt.SpriteExists(kSlotResultMoves));
         EXPECT_TRUE(rt.SpriteExists(kSlotResultTime));
     }

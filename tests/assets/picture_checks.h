@@ -44,8 +44,8 @@ constexpr std::size_t kPictureBuffer = 204'800;
 constexpr std::size_t kScreenBuffer = 4'194'304;
 constexpr std::size_t kMusicBuffer = 15'728'640;
 // The sound effects, last in the archive, and the game's buffer for each.
-constexpr const char* kEffectEntries[] = {"card turn.ogg", "pair found.ogg", "pair back.ogg", "game won.ogg",
-                                          "menu choice.ogg"};
+constexpr const char* kEffectEntries[] = {"card turn.ogg", "pair found.ogg",  "pair back.ogg",
+                                          "game won.ogg",  "menu choice.ogg", "turn passes.ogg"};
 constexpr std::size_t kEffectBuffer = 1'048'576;
 
 // Test output names a row by its entry.

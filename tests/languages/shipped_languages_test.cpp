@@ -35,7 +35,10 @@ const struct {
     {"tQuestionsQUIT", 60},   {"tQuestionsSTART", 60},   {"tCreditsCODEDESIGN", 30}, {"tCreditsCARDSGFX", 30},
     {"tCreditsXMASTREE", 30}, {"tCreditsSANTAHAND", 30}, {"tCreditsMUSIC", 30},      {"tErrorERROR", 20},
     {"tErrorSUBSYSTEM", 160}, {"tErrorASSET", 160},      {"tErrorSCREEN", 160},      {"tResultMOVES", 40},
-    {"tResultTIME", 40},      {"tResultNEWBEST", 24},
+    {"tResultTIME", 40},      {"tResultNEWBEST", 24},    {"tMenuBOARD", 18},         {"tMenuPLAYERS", 18},
+    {"tMenuOPPONENT", 18},    {"tMenuNONE", 22},         {"tMenuEASY", 22},          {"tMenuMEDIUM", 22},
+    {"tMenuHARD", 22},        {"tResultWINNER", 40},     {"tResultTIE", 24},         {"tResultPAIRS", 40},
+    {"tPlayersPLAYER", 14},   {"tPlayersCOMPUTER", 14},  {"tPlayersPAIRS", 20},
 };
 
 // The header keys; the name is shown in the settings screen's 280 px row at 14 pt.

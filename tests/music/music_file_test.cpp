@@ -174,7 +174,7 @@ TEST_F(MusicFileTest, EffectsAreShortQuieterThanTheMusicAndFadedAtBothEnds) {
         // The coding leaves a trace of noise where the synthesiser wrote exact silence.
         EXPECT_LT(ToDb(edge), -40.0) << path;
     }
-    EXPECT_EQ(effects, 5);
+    EXPECT_EQ(effects, 6);  // card turn, pair found, pair back, game won, menu choice, turn passes
 }
 
 TEST(OggVorbisWriterTest, KeepsTheExactLength) {

@@ -180,14 +180,16 @@ TEST_F(FocusTest, MovesOnEveryMenuScreen) {
         {"window size row", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDD",
          kHitScreenModePrevious},
         {"greyed size row passed", GameState::MainMenu, GameState::Settings, false, kBorderless, "DDD",
-         kHitSettingsOk},
-        {"OK to Cancel", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDR",
+         kHitBoardPrevious},
+        {"the game's rows", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDD",
+         kHitOpponentPrevious},
+        {"OK to Cancel", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDDR",
          kHitSettingsCancel},
-        {"down stops at Cancel", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDD",
+        {"down stops at Cancel", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDDDDD",
          kHitSettingsCancel},
-        {"Cancel back to OK", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDL",
+        {"Cancel back to OK", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDDDL",
          kHitSettingsOk},
-        {"tab round settings", GameState::MainMenu, GameState::Settings, false, kBorderless, "TTTTT",
+        {"tab round settings", GameState::MainMenu, GameState::Settings, false, kBorderless, "TTTTTTTT",
          kHitLanguagePrevious},
         {"well done's picture", GameState::Playing, GameState::WellDone, false, kWindowed, "DRT", kNoHit},
     };
@@ -226,7 +228,7 @@ TEST_F(FocusTest, ReturnActsAsAClickOnTheFocusedItem) {
         {"credits' OK", GameState::Credits, false, "E", GameState::MainMenu, false},
         {"well done dismissed", GameState::WellDone, false, "A", GameState::MainMenu, false},
         {"settings' Cancel", GameState::Settings, false, "tE", GameState::MainMenu, false},
-        {"settings' OK", GameState::Settings, false, "DDDDE", GameState::MainMenu, false},
+        {"settings' OK", GameState::Settings, false, "DDDDDDDE", GameState::MainMenu, false},
         {"a row with arrows: nothing", GameState::Settings, false, "E", GameState::Settings, false},
         {"Yes quits", GameState::QuitPrompt, false, "E", GameState::QuitPrompt, true},  // stays last
     };
@@ -263,15 +265,21 @@ TEST_F(FocusTest, SettingsRowsChangeWithLeftAndRightAsTheirArrowsDo) {
     EXPECT_EQ(ctx.pending.screenModeRow, static_cast<int>(ctx.screenModes.size()) - 1);
     ASSERT_TRUE(Play("UR"));  // the game screen, one to the right: borderless
     EXPECT_EQ(ctx.pending.gameScreen, kBorderless);
-    ASSERT_TRUE(Play("DRE"));  // the size row is greyed now: Down goes to OK; Cancel drops it all
+    // The size row is greyed now: Down passes it for the game's rows, then OK; Cancel drops it all.
+    ASSERT_TRUE(Play("DDDDRE"));
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_EQ(ctx.current.music, 1);
     EXPECT_EQ(ctx.current.gameScreen, kWindowed);
     ASSERT_TRUE(Play("DE"));  // Settings again (the menu's focus starts on Start)
     ASSERT_EQ(ctx.loop.state, GameState::Settings);
-    ASSERT_TRUE(Play("DEDDDE"));  // music off, and OK
+    // Music off; the 6 x 4 board (one left of the last), two people, the hard computer (the right
+    // arrow stops at it); OK.
+    ASSERT_TRUE(Play("DEDDDLDRDRRRRDE"));
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_EQ(ctx.current.music, 0);
+    EXPECT_EQ(ctx.current.boardSize, kBoardMedium);
+    EXPECT_EQ(ctx.current.people, 2);
+    EXPECT_EQ(ctx.current.opponent, kOpponentHard);
 }
 
 TEST_F(FocusTest, BoardPlacesStopAtTheEdgesAndReturnTurnsOnlyAFaceDownCard) {
@@ -406,7 +414,7 @@ TEST_F(FocusTest, KeysNeverWaitInFullScreen) {
     EXPECT_TRUE(rt.sleeps.empty());
     // The settings' OK, which applies them, neither.
     GoTo(ctx, GameState::Settings);
-    ASSERT_TRUE(Play("DDDE"));
+    ASSERT_TRUE(Play("DDDDDDE"));
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_TRUE(rt.sleeps.empty());
     // A click on the same OK does wait.

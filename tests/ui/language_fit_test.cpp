@@ -7,6 +7,7 @@
 #include "content/language_pack.h"
 #include "platform/headless_runtime.h"
 #include "platform/system_paths.h"
+#include "ui/scoreboard.h"
 #include "ui/text_sprites.h"
 #include "ui/well_done.h"
 
@@ -63,6 +64,15 @@ TEST(LanguageFitTest, EveryTextOfEveryShippedLanguageFitsItsSprite) {
         {"tMenuMUSIC", &option, 195},
         {"tMenuGAMESCREEN", &option, 195},
         {"tMenuSCREENMODE", &option, 195},
+        {"tMenuBOARD", &option, 195},
+        {"tMenuPLAYERS", &option, 195},
+        {"tMenuOPPONENT", &option, 195},
+        {"tMenuNONE", &option, kListWidth},
+        {"tMenuEASY", &option, kListWidth},
+        {"tMenuMEDIUM", &option, kListWidth},
+        {"tMenuHARD", &option, kListWidth},
+        {"tPlayersCOMPUTER", &ctx.fonts[kScoreNameFont], kScoreTextWidth},
+        {"tResultTIE", &button, kResultWidth - 2},
         {"tMenuFULLSCREEN", &option, kListWidth},
         {"tMenuWINDOWED", &option, kListWidth},
         {"tMenuBORDERLESS", &option, kListWidth},
@@ -95,6 +105,27 @@ TEST(LanguageFitTest, EveryTextOfEveryShippedLanguageFitsItsSprite) {
         }
         EXPECT_FALSE(texts[kResultNewBestKey].empty()) << language.code;
         EXPECT_LE(TextWidth(button, texts[kResultNewBestKey]), kResultWidth - 2) << language.code;
+        // The players' names and pairs beside the board, the winner and each one's pairs at the end,
+        // with the longest numbers filled in.
+        for (const auto& [key, marks] : {std::pair{"tPlayersPLAYER", 1},
+                                         {"tPlayersPAIRS", 1},
+                                         {"tResultWINNER", 1},
+                                         {"tResultPAIRS", 2}})
+            for (const char* mark : {"%1", "%2"})
+                EXPECT_EQ(texts[key].find(mark) != std::string::npos, mark[1] - '0' <= marks)
+                    << language.code << " " << key;
+        const std::string player = FillResultText(texts["tPlayersPLAYER"], "4", "");
+        const std::string longest = TextWidth(button, player) > TextWidth(button, texts["tPlayersCOMPUTER"])
+                                        ? player
+                                        : texts["tPlayersCOMPUTER"];
+        EXPECT_LE(TextWidth(ctx.fonts[kScoreNameFont], player), kScoreTextWidth)
+            << language.code << ": " << player;
+        const std::string pairs = FillResultText(texts["tPlayersPAIRS"], "24", "");
+        EXPECT_LE(TextWidth(ctx.fonts[kScorePairsFont], pairs), kScoreTextWidth)
+            << language.code << ": " << pairs;
+        for (const std::string& line : {FillResultText(texts["tResultWINNER"], longest, ""),
+                                        FillResultText(texts["tResultPAIRS"], longest, "24")})
+            EXPECT_LE(TextWidth(button, line), kResultWidth - 2) << language.code << ": " << line;
         for (const char* question : {"tQuestionsQUIT", "tQuestionsSTART"}) {
             EXPECT_LE(LinesNeeded(button, texts[question], kQuestionWidth), 2)
                 << language.code << " " << question << ": " << texts[question];

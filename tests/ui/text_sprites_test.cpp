@@ -129,17 +129,25 @@ std::vector<ExpectedEntry> EntriesFor(int w37, int w38, int w40, int w41, int w4
         {kHitScreenModeNext, 53, kLeft + 569, kTop + 350, 20},
         {kHitSettingsOk, 45, kLeft + 100, kTop + 540, w45},
         {kHitSettingsCancel, 46, kLeft + kPanelW - w46 - 100, kTop + 540, w46},
+        {kHitBoardPrevious, 51, kLeft + 269, kTop + 390, 20},
+        {kHitBoardNext, 53, kLeft + 569, kTop + 390, 20},
+        {kHitPlayersPrevious, 51, kLeft + 269, kTop + 430, 20},
+        {kHitPlayersNext, 53, kLeft + 569, kTop + 430, 20},
+        {kHitOpponentPrevious, 51, kLeft + 269, kTop + 470, 20},
+        {kHitOpponentNext, 53, kLeft + 569, kTop + 470, 20},
     };
 }
 
 TEST_F(TextSpritesTest, AFullBuildMakesEveryTextSpriteInOrderWithoutAlpha) {
     BuildTextSprites(ctx, TextBuild::Full);
-    // The questions, then screen by screen, then the settings lists.
-    const std::vector<int> order{50, 49, 37, 38, 39, 40, 41, 42, 47, 48, 43, 45, 44, 46, 57, 60, 58, 59};
+    // The questions, then screen by screen, then the scoreboard's names, pairs and boxes, then the
+    // settings lists. Only the scoreboard, drawn over the board, has alpha.
+    const std::vector<int> order{50, 49, 37, 38, 39, 40, 41, 42, 47, 48, 43, 45, 44, 46, 76, 81, 77,
+                                 82, 78, 83, 79, 84, 80, 85, 86, 87, 57, 60, 58, 59, 73, 74, 75};
     std::vector<int> made;
     for (const auto& [slot, alpha] : rt.created) {
         made.push_back(slot);
-        EXPECT_FALSE(alpha) << "slot " << slot;
+        EXPECT_EQ(alpha, slot >= kSlotFirstPlayerName && slot <= kSlotScoreBoxTurn) << "slot " << slot;
     }
     EXPECT_EQ(made, order);
     for (int slot : order) EXPECT_TRUE(rt.SpriteExists(slot)) << slot;
@@ -155,7 +163,8 @@ TEST_F(TextSpritesTest, ALanguageBuildLeavesTheLanguageAndResolutionListsAlone) 
     BuildTextSprites(ctx, TextBuild::Language);
     std::vector<int> made;
     for (const auto& [slot, alpha] : rt.created) made.push_back(slot);
-    EXPECT_EQ(made, (std::vector<int>{50, 49, 37, 38, 39, 40, 41, 42, 47, 48, 43, 45, 44, 46, 60}));
+    EXPECT_EQ(made, (std::vector<int>{50, 49, 37, 38, 39, 40, 41, 42, 47, 48, 43, 45, 44, 46,
+                                      76, 81, 77, 82, 78, 83, 79, 84, 80, 85, 86, 87, 60, 75}));
     for (int slot : {kSlotLanguageRow, kSlotScreenModeRow, kSlotScreenModeGreyed})
         EXPECT_FALSE(rt.SpriteExists(slot)) << slot;
 }
@@ -432,8 +441,11 @@ TEST_F(TextSpritesTest, TheLabelsPanelHoldsTheLabelsAndTheLiveArrows) {
     const struct {
         int x, y;
         Rgb colour;
-    } arrows[] = {{200, 15, kLeftArrowColour},  {200, 95, kLeftArrowColour},  {200, 135, kLeftArrowColour},
-                  {500, 15, kRightArrowColour}, {500, 95, kRightArrowColour}, {500, 135, kRightArrowColour}};
+    } arrows[] = {
+        {200, 15, kLeftArrowColour},   {200, 95, kLeftArrowColour},   {200, 135, kLeftArrowColour},
+        {200, 175, kLeftArrowColour},  {200, 215, kLeftArrowColour},  {200, 255, kLeftArrowColour},
+        {500, 15, kRightArrowColour},  {500, 95, kRightArrowColour},  {500, 135, kRightArrowColour},
+        {500, 175, kRightArrowColour}, {500, 215, kRightArrowColour}, {500, 255, kRightArrowColour}};
     for (const auto& a : arrows) {
         // Column 0 of the picture is see-through, column 1 half-covered, the rest solid.
         for (int dy = 0; dy < kArrowSide; ++dy) {
@@ -452,13 +464,13 @@ TEST_F(TextSpritesTest, TheLabelsPanelHoldsTheLabelsAndTheLiveArrows) {
     // The music row has its box drawn separately: no arrow there.
     const auto musicRow = InkOf(CropImage(panel, 150, 50, 380, 40), kBackground);
     EXPECT_FALSE(musicRow.Any());
-    // The four labels start at the left edge, one below the other.
-    for (int y : {10, 50, 90, 130}) {
+    // The seven labels start at the left edge, one below the other.
+    for (int y : {10, 50, 90, 130, 170, 210, 250}) {
         const auto label = InkOf(CropImage(panel, 0, y, 190, 30), kBackground);
         ASSERT_TRUE(label.Any()) << y;
         EXPECT_LT(label.left, 5) << y;
     }
-    EXPECT_FALSE(InkOf(CropImage(panel, 0, 170, 530, 150), kBackground).Any());
+    EXPECT_FALSE(InkOf(CropImage(panel, 0, 290, 530, 30), kBackground).Any());
 }
 
 TEST_F(TextSpritesTest, WithoutArrowPicturesThePanelStillHasItsLabelsAndEntries) {
