@@ -54,7 +54,7 @@ constexpr BuiltInText kEnglish[] = {
     {"tResultNEWBEST", "New best!"},
     {"tResultWINNER", "%1 wins!"},
     {"tResultTIE", "A tie!"},
-    {"tResultPAIRS", "%1: %2 pairs"},
+    {"tResultPAIRS", "%1 \u2013 pairs: %2"},
     {"tPlayersPLAYER", "Player %1"},
     {"tPlayersCOMPUTER", "Computer"},
     {"tPlayersPAIRS", "Pairs: %1"},
