@@ -65,6 +65,12 @@
 #                                          the music alone on the menu and once with a menu choice
 #                                          and a card turned: each move's effect is in the recording
 #                                          just after it, and nothing else differs
+#   window_test.sh family-keys <tinselkin> the 4 x 3 board chosen in the settings and won with the
+#                                          keys alone; its best kept for its board
+#   window_test.sh family-computer <tinselkin>
+#                                          a 6 x 4 game against the hard computer, chosen with the
+#                                          mouse: the computer plays its turns by itself and the
+#                                          well-done screen shows it the winner
 #   window_test.sh best <tinselkin>        win a game by remembering the cards, see its result
 #                                          under the well-done picture, quit; start again and win
 #                                          with more moves: the first game's best stays, is shown
@@ -1448,13 +1454,32 @@ test_effects_recorded() {
     echo "PASS: the menu choice and the card turn are heard over the music, just after each"
 }
 
-# The cards of a 1280 x 720 screen: 110 pixels, 120 apart, the first at (165, 5); numbered 0 to
-# 47 along the rows. The middle of card n:
-card_mid_x() { echo $((165 + 120 * ($1 % 8) + 55)); }
-card_mid_y() { echo $((5 + 120 * ($1 / 8) + 55)); }
+# The cards of a 1280 x 720 screen: on the 8 x 6 board 110 pixels, 120 apart, the first at
+# (165, 5); numbered along the rows from 0. A smaller board has the same cards, centred where the
+# 8 x 6 board's centre is (set_board).
+board_cols=8
+board_rows=6
+board_card=110
+board_left=165
+board_top=5
+set_board() {
+    board_cols=$1 board_rows=$2
+    board_left=$(( (game_w - 8 * board_card - 80) / 2 + 5 + (8 - board_cols) * (board_card + 10) / 2 ))
+    board_top=$(( (game_h - 6 * board_card - 60) / 2 + 5 + (6 - board_rows) * (board_card + 10) / 2 ))
+}
+board_cards() { echo $((board_cols * board_rows)); }
+card_mid_x() { echo $((board_left + (board_card + 10) * ($1 % board_cols) + board_card / 2)); }
+card_mid_y() { echo $((board_top + (board_card + 10) * ($1 / board_cols) + board_card / 2)); }
 
-# A card clicked as a player would.
+# A card chosen as a player would: clicked, or with play_by=keys reached with the arrows (the
+# focus starts on the top-left place of a new deal) and turned with Return.
+play_by=mouse
 click_card() {
+    if [ "$play_by" = keys ]; then
+        focus_to $(($1 % board_cols)) $(($1 / board_cols))
+        press Return
+        return
+    fi
     xdo mousemove --window "$window" "$(card_mid_x "$1")" "$(card_mid_y "$1")" click 1 >/dev/null ||
         fail "xdotool could not click card $1"
 }
@@ -1480,7 +1505,8 @@ read_cards() {
     local rects=() n out line i=0
     local -a cards=("$@")
     for n in "$@"; do
-        rects+=($((165 + 120 * (n % 8) + 10)) $((5 + 120 * (n / 8) + 10)) 90 90)
+        rects+=($((board_left + (board_card + 10) * (n % board_cols) + 10))
+            $((board_top + (board_card + 10) * (n / board_cols) + 10)) $((board_card - 20)) $((board_card - 20)))
     done
     out="$(look "${rects[@]}")" || fail "the screen could not be read"
     while read -r line; do
@@ -1506,30 +1532,35 @@ turn_card() {
     done
 }
 
-# Turns cards $1 and $2 and waits for the game to settle them: pair_found becomes 1 once both
-# have gone (and the fade has ended: the game takes no card while a pair goes), 0 once both are
-# face down again; the faces of a wrong pair are kept in face[]. Counts a move.
-face=()
-play_pair() {
+# Turns card $2 with $1 already face up, and waits for the game to settle the pair (as play_pair).
+play_pair_second() {
     local a="$1" b="$2" deadline=$((SECONDS + kWaitSeconds)) whole=""
-    turn_card "$a"
     click_card "$b"
-    moves=$((moves + 1))
     pair_found=""
     while [ -z "$pair_found" ]; do
-        [ $SECONDS -ge $deadline ] && fail "cards $a and $b neither turned back nor went (move $moves)"
+        [ $SECONDS -ge $deadline ] && fail "cards $a and $b neither turned back nor went"
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended while cards $a and $b settled"
         read_cards "$a" "$b"
         if card_whole "$a" && card_whole "$b"; then
             [ -z "$whole" ] && face[a]="${seen_face[a]}" face[b]="${seen_face[b]}" whole=1
         elif card_down "$a" && card_down "$b"; then
-            [ -n "$whole" ] || fail "cards $a and $b turned back before both were seen (move $moves)"
+            [ -n "$whole" ] || fail "cards $a and $b turned back before both were seen"
             pair_found=0
         elif card_gone "$a" && card_gone "$b"; then
             wait_frames 10
             pair_found=1
         fi
     done
+}
+
+# Turns cards $1 and $2 and waits for the game to settle them: pair_found becomes 1 once both
+# have gone (and the fade has ended: the game takes no card while a pair goes), 0 once both are
+# face down again; the faces of a wrong pair are kept in face[]. Counts a move.
+face=()
+play_pair() {
+    turn_card "$1"
+    moves=$((moves + 1))
+    play_pair_second "$1" "$2"
 }
 
 # Plays a whole game as someone with a perfect memory: turns the cards two by two to see them,
@@ -1542,7 +1573,8 @@ win_by_memory() {
     moves=0
     read_cards 0
     back_face="${seen_face[0]}"
-    for k in $(seq 0 23); do
+    local last=$(($(board_cards) - 1))
+    for k in $(seq 0 $(($(board_cards) / 2 - 1))); do
         a=$((2 * k)) b=$((2 * k + 1))
         play_pair "$a" "$b"
         if [ "$pair_found" = 1 ]; then gone[a]=1 gone[b]=1; fi
@@ -1552,10 +1584,10 @@ win_by_memory() {
         play_pair 0 1
     done
     local best partner other
-    for a in $(seq 0 47); do
+    for a in $(seq 0 "$last"); do
         [ -n "${gone[a]:-}" ] && continue
         best=999999 partner=-1
-        for other in $(seq 0 47); do
+        for other in $(seq 0 "$last"); do
             { [ "$other" -eq "$a" ] || [ -n "${gone[other]:-}" ]; } && continue
             face_distance "${face[a]}" "${face[other]}"
             [ "$distance" -lt "$best" ] && best="$distance" partner="$other"
@@ -1641,6 +1673,180 @@ test_best() {
     echo "PASS: won in $first then $second moves; the first game's best stays, shown and kept"
 }
 
+# The whole game with the keys on the smallest board: the settings chosen by keys (the board
+# two steps left, to 4 x 3), New Game by Return, every pair found with the arrows and Return.
+# The board is the small one (its cards where a 4 x 3 board stands, nothing where the 8 x 6
+# board's corner would be), the solo game shows its moves, and its best is kept for its board.
+test_family_keys() {
+    need Xvfb xdotool identify convert compare
+    start_at_main_menu
+    press Down
+    press Return
+    wait_until settings_shown || fail "Down and Return on the menu did not open the settings"
+    # Language, Music, Display mode, then the board (the greyed resolution of borderless is
+    # passed over).
+    press Down
+    press Down
+    press Down
+    local before
+    before="$(panel_hash 290 380 280 40)"
+    press Left
+    press Left
+    wait_until settings_row_changed 400 "$before" || fail "Left on the board row changed nothing"
+    snap && keep_shot settings-board
+    press Down
+    press Down
+    press Down
+    press Return  # OK
+    wait_until menu_shown || fail "OK on the settings did not return to the menu"
+    press Return  # New Game
+    wait_until panel_hidden || fail "Return on New Game did not deal"
+    set_board 4 3
+    local corner
+    corner="$(look 165 5 110 110)" || fail "the screen could not be read"
+    [ "${corner%% *}" -eq 0 ] || fail "a card shows where the 8 x 6 board's corner is, on the 4 x 3 board"
+    read_cards 0 3 8 11
+    back_face="${seen_face[0]}"
+    [ "${seen_warm[0]}" -gt 4000 ] && card_down 3 && card_down 8 && card_down 11 ||
+        fail "no card backs where the 4 x 3 board's corners are"
+    snap && keep_shot board-4x3
+    play_by=keys focus_c=0 focus_r=0
+    win_by_memory 0
+    snap_well_done "$work/won.ppm"
+    local lines
+    lines="$(white_pixels "$work/won.ppm" 340 "$kResultTop" 600 90)"
+    [ "${lines:-0}" -gt 300 ] || fail "no moves and time under the well-done picture (${lines:-0} white pixels)"
+    [ -n "${TK_E2E_SHOTS:-}" ] && cp "$work/won.ppm" "$TK_E2E_SHOTS/well-done-4x3.png"
+    local best
+    best="$(tr -d '\r' <"$save_dir/Tinselkin.best" 2>/dev/null)"
+    grep -qx "\[Best 4x3\]" <<<"$best" && grep -qx "Moves = $moves" <<<"$best" ||
+        fail "the 4 x 3 board's best of $moves moves is not kept: $(echo $best)"
+    ! grep -qx "\[Best\]" <<<"$best" || fail "a 4 x 3 game was kept as the 8 x 6 board's best"
+    press Return  # the well-done screen dismissed
+    wait_until menu_shown || fail "Return on the well-done screen did not open the menu"
+    press_once Escape
+    wait_for_game_exit || fail "the game still runs after Escape on the menu"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+    tr -d '\r' <"$save_dir/Tinselkin.prefs" | grep -qx "Board = 4x3" || fail "the board chosen is not in the preferences"
+    echo "PASS: a 4 x 3 board chosen and won with the keys alone in $moves moves; its best kept for its board"
+}
+
+# Whose turn it is, from the frame of the players' boxes: the box of the one to play is framed in
+# gold (warm), the others are not. The first seat stands in the left margin, the computer (the
+# last of two) in the right. Sets turn_side to left, right or none.
+turn_side=""
+read_turn() {
+    local out left right
+    out="$(look 50 150 10 420 $((game_w - 60)) 150 10 420)" || return 1
+    left="$(head -n1 <<<"$out" | cut -d' ' -f1)" right="$(tail -n1 <<<"$out" | cut -d' ' -f1)"
+    turn_side=none
+    [ "$left" -gt 300 ] && turn_side=left
+    [ "$right" -gt 300 ] && turn_side=right
+    return 0
+}
+
+# Bands of gold rows (a winner's lines) and of white rows in the result under the well-done
+# picture: "GOLD WHITE".
+result_bands() {
+    local height=$((720 - kResultTop - 4)) colour
+    for colour in '(r > 0.8 && g > 0.62 && b < 0.5)' '(r > 0.9 && g > 0.9 && b > 0.9)'; do
+        convert "$1" -crop "600x$height+340+$((kResultTop + 4))" +repage -fx "$colour ? 1 : 0" \
+            -scale "1x$height!" -depth 16 txt:- 2>/dev/null |
+            awk -F'[(,)]' 'NR > 1 { on = $3 / 65535 > 0.004; if (on && !was) n++; was = on } END { print n + 0 }'
+    done | paste -sd' '
+}
+
+# A 6 x 4 game against the hard computer, chosen with the mouse in the settings: the person plays
+# its turns (poorly: a second card it knows to differ from the first, when it knows one), the
+# computer takes its own turns by itself, and the game ends on the well-done screen with a winner,
+# the computer: its lines in gold, the person's in white. A game of several players keeps no best.
+test_family_computer() {
+    need Xvfb xdotool identify convert compare
+    start_at_main_menu
+    click_menu 340 350  # Settings
+    wait_until settings_shown || fail "no settings screen"
+    click_settings_arrow 279 400  # the board: 6 x 4
+    local i
+    for i in 1 2 3; do click_settings_arrow 579 480; done  # the computer: hard
+    snap && keep_shot settings-computer
+    click_menu 110 560  # OK
+    wait_until menu_shown || fail "OK on the settings did not return to the menu"
+    click_menu 340 190  # New Game
+    wait_until panel_hidden || fail "New Game did not deal"
+    set_board 6 4
+    wait_until read_turn || fail "the players' boxes could not be read"
+    [ "$turn_side" = left ] || fail "the first turn is not the person's, framed on the left ($turn_side)"
+    snap && keep_shot board-6x4-computer
+
+    local cards=$(($(board_cards))) person=0 computer_turns=0 deadline=$((SECONDS + 240))
+    local -a gone=() known=()
+    face=()
+    read_cards 0
+    back_face="${seen_face[0]}"
+    while :; do
+        [ $SECONDS -ge $deadline ] && fail "the game did not end within 240 s"
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended during play"
+        # The cards the computer took are gone.
+        local present=() n
+        for n in $(seq 0 $((cards - 1))); do [ -z "${gone[n]:-}" ] && present+=("$n"); done
+        [ ${#present[@]} -eq 0 ] && break
+        read_turn || fail "the players' boxes could not be read"
+        if [ "$turn_side" != left ]; then
+            [ "$turn_side" = right ] && computer_turns=$((computer_turns + 1))
+            read_cards "${present[@]}"
+            for n in "${present[@]}"; do card_gone "$n" && gone[n]=1; done
+            wait_frames 2
+            continue
+        fi
+        # The person's turn: every card face down (a wrong pair has turned back).
+        read_cards "${present[@]}"
+        local settled=1
+        for n in "${present[@]}"; do
+            if card_gone "$n"; then gone[n]=1; settled=0; elif ! card_down "$n"; then settled=0; fi
+        done
+        [ "$settled" = 1 ] || { wait_frames 2; continue; }
+        local a=-1 b=-1
+        for n in "${present[@]}"; do [ -z "${known[n]:-}" ] && { a=$n; break; }; done
+        [ "$a" -ge 0 ] || a="${present[0]}"
+        turn_card "$a"
+        face[a]="${seen_face[a]}" known[a]=1
+        for n in "${present[@]}"; do
+            [ "$n" -ne "$a" ] && [ -n "${face[n]:-}" ] || continue
+            face_distance "${face[a]}" "${face[n]}"
+            [ "$distance" -gt 1500 ] && { b=$n; break; }
+        done
+        if [ "$b" -lt 0 ]; then
+            for n in "${present[@]}"; do [ "$n" -ne "$a" ] && [ -z "${known[n]:-}" ] && { b=$n; break; }; done
+        fi
+        [ "$b" -ge 0 ] || b="$( for n in "${present[@]}"; do [ "$n" -ne "$a" ] && echo "$n"; done | head -n1)"
+        # The first card is up: the second one completes the pair.
+        play_pair_second "$a" "$b"
+        known[b]=1
+        if [ "$pair_found" = 1 ]; then
+            person=$((person + 1)) gone[a]=1 gone[b]=1
+        fi
+    done
+    [ "$computer_turns" -gt 0 ] || fail "the computer never took a turn"
+    snap_well_done "$work/won.ppm"
+    [ -n "${TK_E2E_SHOTS:-}" ] && cp "$work/won.ppm" "$TK_E2E_SHOTS/well-done-computer.png"
+    local bands
+    bands="$(result_bands "$work/won.ppm")"
+    echo "the person found $person of 12 pairs; the result's gold and white lines: $bands"
+    [ "$person" -lt 6 ] || fail "the person found $person pairs: no win for the computer to show"
+    [ "$bands" = "2 1" ] || fail "the well-done screen does not show a winner (gold, white lines: $bands)"
+    [ ! -e "$save_dir/Tinselkin.best" ] || fail "a game against the computer was kept as a best result"
+    click 640 360
+    wait_until menu_shown || fail "a click on the well-done screen did not open the menu"
+    press_once Escape
+    wait_for_game_exit || fail "the game still runs after Escape on the menu"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+    local prefs
+    prefs="$(tr -d '\r' <"$save_dir/Tinselkin.prefs")"
+    grep -qx "Board = 6x4" <<<"$prefs" && grep -qx "Opponent = hard" <<<"$prefs" ||
+        fail "the board and the computer chosen are not in the preferences"
+    echo "PASS: a 6 x 4 game against the hard computer, which played $computer_turns readings of its turns by itself, ended on a winner"
+}
+
 # Without the language pack the game is in its built-in English: the menu has its words, a
 # click on New Game deals, and the game quits through its prompt.
 test_no_language() {
@@ -1695,6 +1901,8 @@ case "$kCase" in
     display-lost) test_display_lost ;;
     installed) test_installed ;;
     best) test_best ;;
+    family-keys) test_family_keys ;;
+    family-computer) test_family_computer ;;
     effects-recorded) test_effects_recorded ;;
     *) usage ;;
 esac
