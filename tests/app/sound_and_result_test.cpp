@@ -7,6 +7,7 @@
 
 #include "app/best_results.h"
 #include "app/frame_loop.h"
+#include "core/match.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 #include "support/scratch_dir.h"
@@ -164,6 +165,61 @@ TEST_F(SoundAndResultTest, TurningBackAndWinningSoundWhenTheBoardSettlesThem) {
     EXPECT_EQ(PassesUntilSound(200, passes), (Effects{Effect::GameWon}));
     EXPECT_EQ(ctx.loop.state, GameState::WellDone);
     EXPECT_EQ(rt.effectPlays.size(), 5u);
+}
+
+// With several players a wrong pair's turning back passes the turn, with a call of its own; a
+// game of several counts for no best, and its end names the winner. A solo game on a smaller
+// board counts for that board's best alone.
+TEST_F(SoundAndResultTest, TheTurnPassesAudiblyAndOnlyASoloGameCountsForItsBoardsBest) {
+    const struct {
+        const char* what;
+        int people, boardSize;
+        Effects turnedBack;  // the effects of the wrong pair's turning back
+        bool bestKept;
+    } cases[] = {
+        {"two people", 2, kBoardLarge, {Effect::PairTurnedBack, Effect::TurnPasses}, false},
+        {"four people, small board", 4, kBoardSmall, {Effect::PairTurnedBack, Effect::TurnPasses}, false},
+        {"one person, small board", 1, kBoardSmall, {Effect::PairTurnedBack}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        bestSaved = 0;
+        for (const int slot : {+kSlotResultMoves, +kSlotResultTime, +kSlotResultWinner,
+                               +kSlotFirstResultPairs, kSlotFirstResultPairs + 1, kSlotFirstResultPairs + 3})
+            rt.FreeSprite(slot);
+        SetPlayers(ctx.match, c.people, kNoOpponent);
+        FillBoard(ctx.board, kBoardShapes[c.boardSize]);
+        ComputeBoardGeometry(ctx.board, kW, kH);
+        PlaceCards(ctx.board);
+        // Unshuffled, places 0,0 and 1,0 differ; the pair of 0,0 is the card the first row's
+        // faces come round to again.
+        const int across = ctx.board.shape.columns, pairs = ctx.board.shape.Pairs();
+        const CellRef partner{pairs % across, pairs / across};
+        ASSERT_EQ(ctx.board.At(partner.column, partner.row).picture, ctx.board.At(0, 0).picture);
+        ClickCard(0, 0), ClickCard(1, 0);
+        EXPECT_EQ(Pass(), (Effects{Effect::CardTurn}));
+        int passes = 0;
+        EXPECT_EQ(PassesUntilSound(200, passes), c.turnedBack);
+        EXPECT_EQ(ctx.match.turn, c.people > 1 ? 1 : 0);
+
+        // The last pair, found by the player whose turn it is now.
+        for (CardSlot& cell : ctx.board.cells) cell.state = CardState::Removed;
+        ctx.board.At(0, 0).state = ctx.board.At(partner.column, partner.row).state = CardState::FaceDown;
+        ctx.board.cardsLeft = 2;
+        ClickCard(0, 0), ClickCard(partner.column, partner.row);
+        EXPECT_EQ(Pass(), (Effects{Effect::CardTurn, Effect::PairFound}));
+        EXPECT_EQ(PassesUntilSound(200, passes), (Effects{Effect::GameWon}));
+        ASSERT_EQ(ctx.loop.state, GameState::WellDone);
+        EXPECT_EQ(ctx.match.pairs[ctx.match.turn], 1);
+        EXPECT_EQ(bestSaved, c.bestKept ? 1 : 0);
+        for (int size = 0; size < kBoardSizes; ++size)
+            EXPECT_EQ(ctx.best[size].Known(), c.bestKept && size == c.boardSize) << "board " << size;
+        // The end shows the winner and each player's pairs, or the solo game's moves and time.
+        EXPECT_EQ(rt.SpriteExists(kSlotResultWinner), c.people > 1);
+        EXPECT_EQ(rt.SpriteExists(kSlotFirstResultPairs + c.people - 1), c.people > 1);
+        EXPECT_EQ(rt.SpriteExists(kSlotResultMoves), c.people == 1);
+    }
 }
 
 TEST_F(SoundAndResultTest, MusicOffOrMutedByMIsSilentAndStopsWhatSounds) {
