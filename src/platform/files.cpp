@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -273,6 +274,26 @@ void RemoveStaleFiles(const std::string& folder, std::string_view prefix, std::s
         if (IsStaleRegularFile(leftover, now)) ::unlink(leftover.c_str());
     }
     ::closedir(dir);
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder) {
+    const std::string where = folder.empty() ? "./" : (folder.back() == '/' ? folder : folder + "/");
+    std::vector<FolderEntry> entries;
+    DIR* dir = ::opendir(where.c_str());
+    if (dir == nullptr) return entries;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat info {};
+        if (::stat((where + name).c_str(), &info) != 0) continue;
+        if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) continue;
+        entries.push_back({name, S_ISDIR(info.st_mode), static_cast<std::int64_t>(info.st_size),
+                           static_cast<std::int64_t>(info.st_mtime)});
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
 }
 
 void RemoveStaleReplacements(const std::string& path) {

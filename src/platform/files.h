@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tk {
 
@@ -89,5 +90,15 @@ void RemoveStaleReplacements(const std::string& path);
 // which nobody has touched for a minute: the half-written files of a save that was killed, whose
 // names carry no process id (a screenshot's "<name>.png.part").
 void RemoveStaleFiles(const std::string& folder, std::string_view prefix, std::string_view suffix);
+
+// What a folder holds, by name (sorted by their bytes), the links followed: its regular files and
+// its folders, each marked; "." and ".." and anything else left out. Empty when it cannot be read.
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+    std::int64_t size = 0;      // a file's bytes
+    std::int64_t modified = 0;  // a file's last change, in seconds since 1970
+};
+std::vector<FolderEntry> ListFolder(const std::string& folder);
 
 }  // namespace tk

@@ -1,5 +1,6 @@
 #include "platform/jpeg_codec.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -33,6 +34,11 @@ void CountScans(j_common_ptr info) {
 }  // namespace
 
 Image DecodeJpeg(const std::vector<std::uint8_t>& bytes, const PictureLimits& limits) {
+    return DecodeJpegScaled(bytes, 0, limits);
+}
+
+Image DecodeJpegScaled(const std::vector<std::uint8_t>& bytes, int minShortSide,
+                       const PictureLimits& limits) {
     if (bytes.empty()) return {};
     jpeg_decompress_struct info;
     ErrorJump error;
@@ -50,11 +56,30 @@ Image DecodeJpeg(const std::vector<std::uint8_t>& bytes, const PictureLimits& li
     jpeg_create_decompress(&info);
     info.progress = &progress;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    // The size is checked from the header, before the decoder sets up anything of that size.
+    // The size is checked from the header, before the decoder sets up anything of that size: the
+    // whole picture's, or for a scaled decode its sides and then the size it decodes to.
+    const bool whole = minShortSide <= 0;
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
-        !PictureSizeAllowed(info.image_width, info.image_height, limits)) {
+        (whole ? !PictureSizeAllowed(info.image_width, info.image_height, limits)
+               : (info.image_width == 0 || info.image_height == 0 || info.image_width > limits.maxSide ||
+                  info.image_height > limits.maxSide))) {
         jpeg_destroy_decompress(&info);
         return {};
+    }
+    if (!whole) {
+        // The decoder scales by eighths while it decodes; the smallest scale that still gives the
+        // shorter side its pixels.
+        const std::uint64_t shorter = std::min(info.image_width, info.image_height);
+        unsigned eighths = 1;
+        while (eighths < 8 && (shorter * eighths + 7) / 8 < static_cast<std::uint64_t>(minShortSide))
+            ++eighths;
+        info.scale_num = eighths;
+        info.scale_denom = 8;
+        jpeg_calc_output_dimensions(&info);
+        if (!PictureSizeAllowed(info.output_width, info.output_height, limits)) {
+            jpeg_destroy_decompress(&info);
+            return {};
+        }
     }
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
