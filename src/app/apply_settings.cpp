@@ -25,6 +25,7 @@ void ApplySettings(GameContext& ctx) {
     current.boardSize = pending.boardSize;
     current.people = pending.people;
     current.opponent = pending.opponent;
+    current.cardSet = pending.cardSet;
 
     ctx.loop.screenReopened = false;
     switch (ReopenGameScreen(ctx, pending.gameScreen, pending.screenMode)) {

@@ -39,6 +39,10 @@ constexpr SavedKey<Settings> kKeys[] = {
      .numberDefault = kNoOpponent,
      .choices = kOpponentNames,
      .omitWhenDefault = true},
+    {.key = "CardSet",
+     .kind = SavedKind::Text,
+     .text = [](Settings& s) { return &s.cardSet; },
+     .omitWhenDefault = true},
 };
 
 }  // namespace

@@ -148,7 +148,8 @@ std::string FormatSavedFile(const SavedFileForm& form, std::span<const SavedKey<
     out += form.group;
     out += "]\r\n";
     for (const SavedKey<Record>& key : keys) {
-        if (key.omitWhenDefault && key.kind != SavedKind::Text && *key.number(record) == key.numberDefault)
+        if (key.omitWhenDefault && (key.kind == SavedKind::Text ? *key.text(record) == key.textDefault
+                                                                : *key.number(record) == key.numberDefault))
             continue;
         out += key.key;
         out += " = ";

@@ -4,6 +4,7 @@
 
 #include "app/shutdown.h"
 #include "content/asset_loading.h"
+#include "content/card_set.h"
 #include "ui/focus.h"
 #include "ui/scoreboard.h"
 #include "ui/screen_layout.h"
@@ -42,6 +43,7 @@ bool BuildOpenedScreen(GameContext& ctx, Pictures pictures, const DataListing* l
     // peak of memory stays lower while nothing else is loaded yet.
     CreateOverlay(ctx);
     if (!LoadPictures(ctx, pictures, listing)) return false;
+    ShowPhotoFaces(ctx);
     BuildTextSprites(ctx, TextBuild::Full);
     BuildFocusRing(ctx);
     ctx.rt.SetFilteredSampling(true);

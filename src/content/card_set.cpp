@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/asset_loading.h"
+#include "core/sprite_slot.h"
+#include "platform/diagnostic_log.h"
 #include "platform/files.h"
 #include "platform/jpeg_codec.h"
 #include "platform/parallel.h"
@@ -131,6 +134,58 @@ std::vector<PhotoFace> PreparePhotoFaces(const CardSet& set, const std::vector<s
         face.face = MakePhotoFace(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), side, face.why);
     });
     return faces;
+}
+
+void ShowPhotoFaces(GameContext& ctx) {
+    for (int slot = kSlotFirstPhotoFace; slot <= kSlotLastPhotoFace; ++slot) ctx.rt.FreeSprite(slot);
+    for (std::size_t i = 0; i < ctx.photoFaces.size(); ++i)
+        ctx.rt.CreateSprite(kSlotFirstPhotoFace + static_cast<int>(i), ctx.photoFaces[i], true);
+}
+
+CardFaces ChooseDeckFaces(GameContext& ctx, BoardShape shape) {
+    ctx.photoFaces.clear();
+    ShowPhotoFaces(ctx);
+    const std::string& name = ctx.current.cardSet;
+    if (name.empty()) return kCardFaces;
+    const std::string label = "Card set (" + PrintableText(name, 200) + "):";
+    // The sets are looked for again at each deal: the player may have added or removed pictures.
+    const std::vector<CardSet> sets = ListCardSets(ctx.paths.saveTo);
+    const auto set = std::find_if(sets.begin(), sets.end(), [&](const CardSet& s) { return s.name == name; });
+    if (set == sets.end()) {
+        LogValue(ctx.log, label, "not found, the game's own cards dealt");
+        return kCardFaces;
+    }
+    const int pairs = shape.Pairs();
+    if (!CardSetFills(*set, shape) || pairs > kSlotLastPhotoFace - kSlotFirstPhotoFace + 1) {
+        LogValue(ctx.log, label, "too few pictures for this board, the game's own cards dealt");
+        return kCardFaces;
+    }
+    std::vector<std::string> pictures = set->pictures;
+    ctx.random.Shuffle(pictures);
+    const int side = std::max(ctx.board.cardSize, 1);
+    std::size_t next = 0;
+    while (static_cast<int>(ctx.photoFaces.size()) < pairs && next < pictures.size()) {
+        // The pictures still wanted, from the shuffled ones not tried yet.
+        const std::size_t wanted = static_cast<std::size_t>(pairs) - ctx.photoFaces.size();
+        const std::vector<std::string> batch(
+            pictures.begin() + static_cast<std::ptrdiff_t>(next),
+            pictures.begin() + static_cast<std::ptrdiff_t>(std::min(next + wanted, pictures.size())));
+        next += batch.size();
+        for (PhotoFace& face : PreparePhotoFaces(*set, batch, side)) {
+            if (face.face.Empty()) {
+                LogValue(ctx.log, label, PrintableText(face.file, 200) + " passed over: " + face.why);
+                continue;
+            }
+            ctx.photoFaces.push_back(std::move(face.face));
+        }
+    }
+    if (static_cast<int>(ctx.photoFaces.size()) < pairs) {
+        LogValue(ctx.log, label, "too few readable pictures for this board, the game's own cards dealt");
+        ctx.photoFaces.clear();
+        return kCardFaces;
+    }
+    ShowPhotoFaces(ctx);
+    return {kSlotFirstPhotoFace, pairs};
 }
 
 }  // namespace tk

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/card_board.h"
+#include "core/game_context.h"
 #include "platform/image.h"
 
 namespace tk {
@@ -55,5 +56,14 @@ struct PhotoFace {
 // Reads the named pictures of a set and makes each a face of `side` pixels, spread over the
 // machine's cores; in the order of `files`.
 std::vector<PhotoFace> PreparePhotoFaces(const CardSet& set, const std::vector<std::string>& files, int side);
+
+// The faces a new deal of `shape` takes. With a card set chosen that can fill the board: a random
+// choice of its pictures made faces at the board's card size, kept in ctx.photoFaces and shown in
+// the photo slots; a picture passed over is logged and another taken in its place. Otherwise (no
+// set chosen, the set gone or too small, too few of its pictures readable; each logged) the
+// game's own faces.
+CardFaces ChooseDeckFaces(GameContext& ctx, BoardShape shape);
+// The photo faces made sprites again, after the screen was opened anew.
+void ShowPhotoFaces(GameContext& ctx);
 
 }  // namespace tk

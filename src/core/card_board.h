@@ -58,6 +58,7 @@ constexpr int kCardCount = kDefaultShape.Cards();
 struct CardFaces {
     std::int32_t first = kSlotFirstCardFace;
     std::int32_t count = kSlotLastCardFace - kSlotFirstCardFace + 1;
+    bool operator==(const CardFaces&) const = default;
 };
 
 constexpr int kCardGap = 10;         // pixels between neighbouring cards

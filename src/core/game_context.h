@@ -54,6 +54,7 @@ struct GameContext {
     std::vector<std::string> screenModes;                // window sizes offered, as "1280x720"
     std::map<int, Image> pictures;                       // numbered pictures that are not sprites
     Board board;
+    std::vector<Image> photoFaces;  // the faces made from the player's card set for this deal
     Match match;  // who plays the board, and whose turn it is
     Snowfall snow;
     MenuHitTable hits{};

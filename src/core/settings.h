@@ -37,6 +37,9 @@ struct Settings {
     std::int32_t boardSize = kBoardLarge;
     std::int32_t people = 1;
     std::int32_t opponent = kNoOpponent;
+    // The player's own card set the deal's faces come from, by its folder's name; empty for the
+    // game's own faces.
+    std::string cardSet;
 };
 
 struct LanguageInfo {

@@ -70,6 +70,9 @@ enum SpriteSlot : int {
     // The well-done screen's lines of a game of several players: who won, then each one's pairs.
     kSlotResultWinner = 88,
     kSlotFirstResultPairs = 89,  // to 93
+    // The faces made from the player's own card set for the game dealt, when one is chosen.
+    kSlotFirstPhotoFace = 94,
+    kSlotLastPhotoFace = 117,
 };
 
 }  // namespace tk

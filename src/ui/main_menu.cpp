@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/card_set.h"
 #include "core/match.h"
 #include "core/sprite_slot.h"
 #include "ui/scoreboard.h"
@@ -120,8 +121,14 @@ void StartNewGame(GameContext& ctx) {
     const BoardShape shape = kBoardShapes[std::clamp(ctx.current.boardSize, 0, kBoardSizes - 1)];
     if (!(ctx.board.shape == shape)) FillBoard(ctx.board, shape, ctx.board.faces);
     SetPlayers(ctx.match, ctx.current.people, ctx.current.opponent);
-    // The players beside the board may need room that the board then leaves them.
+    // The players beside the board may need room that the board then leaves them; the faces are
+    // made at the cards' size.
     LayBoard(ctx);
+    const CardFaces faces = ChooseDeckFaces(ctx, shape);
+    if (!(faces == ctx.board.faces)) {
+        FillBoard(ctx.board, shape, faces);
+        LayBoard(ctx);
+    }
     DealNewGame(ctx.board, ctx.loop, ctx.random, &ctx.match);
     BuildScoreboard(ctx);
     RequestState(ctx.loop, GameState::Playing);

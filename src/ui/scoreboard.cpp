@@ -65,10 +65,10 @@ Image RoundedBox(int width, int height, Colour fill, Colour edge, int border) {
     return box;
 }
 
+// The tokens are the game's own faces, whichever faces the deal has.
 int TokenFace(const GameContext& ctx, int seat) {
-    const int token =
-        kPlayerTokens[IsComputerSeat(ctx.match, seat) ? kMostPeople : std::min(seat, kMostPeople)];
-    return ctx.board.faces.first + std::min(token, std::max(ctx.board.faces.count - 1, 0));
+    return kSlotFirstCardFace +
+           kPlayerTokens[IsComputerSeat(ctx.match, seat) ? kMostPeople : std::min(seat, kMostPeople)];
 }
 
 }  // namespace

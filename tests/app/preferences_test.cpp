@@ -317,6 +317,18 @@ TEST(ParseSettingsTest, TheGameChoicesReadTheirValuesAndDefaultsForAnythingElse)
     EXPECT_EQ(again.boardSize, kBoardMedium);
     EXPECT_EQ(again.people, 2);
     EXPECT_EQ(again.opponent, kOpponentHard);
+
+    // The card set, by name, after them; none is the game's own cards and is not written.
+    chosen.cardSet = "Grandma's 80th";
+    const std::string withSet = FormatSettings(chosen);
+    EXPECT_EQ(withSet, written + "CardSet = Grandma's 80th\r\n");
+    ParseSettings(withSet, again);
+    EXPECT_EQ(again.cardSet, "Grandma's 80th");
+    ParseSettings("[Settings]\r\nCardSet = \r\n", again);
+    EXPECT_EQ(again.cardSet, "");
+    again.cardSet = "Family";
+    ParseSettings("[Settings]\r\nMusic = 1\r\n", again);
+    EXPECT_EQ(again.cardSet, "") << "a file without the key reads as the game's own cards";
 }
 
 TEST(ParseSettingsTest, BinaryNoiseReadsWithoutHarm) {

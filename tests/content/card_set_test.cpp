@@ -10,6 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "content/asset_loading.h"
+#include "core/sprite_slot.h"
+#include "platform/headless_runtime.h"
 #include "platform/jpeg_codec.h"
 #include "platform/photo_orientation.h"
 #include "platform/png_codec.h"
@@ -213,6 +216,62 @@ TEST(CardSetTest, PicturesThatCannotBeReadArePassedOverAndTooFewFillOnlySmallBoa
     EXPECT_TRUE(CardSetFills(set, kBoardShapes[kBoardSmall]));
     EXPECT_FALSE(CardSetFills(set, kBoardShapes[kBoardMedium]));
     EXPECT_TRUE(ListCardSets((dir / "missing").string() + "/").empty());
+}
+
+// A deal takes its faces from the set chosen, at the cards' size, a picture that cannot be read
+// replaced by another; a set gone, or one with too few pictures for the board, deals the game's own.
+TEST(CardSetTest, ADealTakesItsFacesFromTheChosenSetOrElseTheGamesOwn) {
+    const fs::path dir = testing::FreshTestDir("tk-card-set-deal");
+    const fs::path family = dir / "Card sets" / "Family";
+    fs::create_directories(family);
+    const auto write = [](const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    for (int i = 0; i < 6; ++i)
+        write(family / ("photo" + std::to_string(i) + ".jpg"), testing::EncodeTestJpeg(Quarters(60 + i, 40)));
+    write(family / "broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16});
+
+    HeadlessRuntime rt;
+    GameContext ctx{rt};
+    ASSERT_TRUE(rt.OpenWindow(1280, 720, "t", false));
+    ASSERT_TRUE(rt.OpenWindowScreen());
+    ctx.paths.saveTo = dir.string() + "/";
+    ctx.board.cardSize = 110;
+    const BoardShape small = kBoardShapes[kBoardSmall];
+    struct Case {
+        const char* what;
+        std::string set;
+        BoardShape shape;
+        bool photos;
+    };
+    const Case cases[] = {
+        {"no set chosen", "", small, false},
+        {"the set, on a board it fills", "Family", small, true},
+        {"the set, on a board it cannot fill", "Family", kBoardShapes[kBoardMedium], false},
+        {"a set that is gone", "Holidays", small, false},
+        {"a name that leads out of the sets' folder", "../Card sets/Family", small, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.current.cardSet = c.set;
+        for (int round = 0; round < 3; ++round) {  // the broken picture is drawn first in some rounds
+            const CardFaces faces = ChooseDeckFaces(ctx, c.shape);
+            if (!c.photos) {
+                EXPECT_EQ(faces, kCardFaces);
+                EXPECT_TRUE(ctx.photoFaces.empty());
+                EXPECT_FALSE(rt.SpriteExists(kSlotFirstPhotoFace));
+                continue;
+            }
+            EXPECT_EQ(faces, (CardFaces{kSlotFirstPhotoFace, 6}));
+            ASSERT_EQ(ctx.photoFaces.size(), 6u);
+            for (int i = 0; i < 6; ++i) {
+                EXPECT_TRUE(rt.SpriteExists(kSlotFirstPhotoFace + i));
+                EXPECT_EQ(ctx.photoFaces[i].width, 110);
+            }
+            EXPECT_FALSE(rt.SpriteExists(kSlotFirstPhotoFace + 6));
+        }
+    }
 }
 
 }  // namespace
