@@ -55,7 +55,7 @@ struct GameContext {
     std::map<int, Image> pictures;                       // numbered pictures that are not sprites
     Board board;
     std::vector<Image> photoFaces;  // the faces made from the player's card set for this deal
-    Match match;  // who plays the board, and whose turn it is
+    Match match;                    // who plays the board, and whose turn it is
     Snowfall snow;
     MenuHitTable hits{};
     std::array<Font, 4> fonts;  // menu items, options, credits, buttons
