@@ -52,6 +52,7 @@ struct GameContext {
     std::unordered_map<std::string, std::string> texts;  // the current language, by key
     std::vector<LanguageInfo> languages;                 // every language the game found
     std::vector<std::string> screenModes;                // window sizes offered, as "1280x720"
+    std::vector<CardSetChoice> cardSets;                 // the players' sets a board can be dealt from
     std::map<int, Image> pictures;                       // numbered pictures that are not sprites
     Board board;
     std::vector<Image> photoFaces;  // the faces made from the player's card set for this deal

@@ -39,6 +39,8 @@ enum MenuHit : int {
     kHitPlayersNext = 20,
     kHitOpponentPrevious = 21,
     kHitOpponentNext = 22,
+    kHitCardsPrevious = 23,
+    kHitCardsNext = 24,
     kMenuHitEntries,  // stays last: the table has room for every entry above
 };
 

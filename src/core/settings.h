@@ -40,6 +40,15 @@ struct Settings {
     // The player's own card set the deal's faces come from, by its folder's name; empty for the
     // game's own faces.
     std::string cardSet;
+    // Where the settings screen stands in the list of card sets: 0 the game's own, then
+    // GameContext::cardSets from 1.
+    std::int32_t cardSetRow = 0;
+};
+
+// One of the players' card sets the settings offer: its name and how many pictures it has.
+struct CardSetChoice {
+    std::string name;
+    std::int32_t pictures = 0;
 };
 
 struct LanguageInfo {

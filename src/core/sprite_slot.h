@@ -73,6 +73,8 @@ enum SpriteSlot : int {
     // The faces made from the player's own card set for the game dealt, when one is chosen.
     kSlotFirstPhotoFace = 94,
     kSlotLastPhotoFace = 117,
+    // The settings' row of the cards' pictures: the game's own, or one of the players' sets.
+    kSlotCardsRow = 118,
 };
 
 }  // namespace tk

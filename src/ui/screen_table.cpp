@@ -41,6 +41,7 @@ bool WellDoneAnywhere(GameContext& ctx, int, int) {
 
 // The settings screen edits a copy of the settings in force, made as it opens.
 void PendOnEntering(GameContext& ctx, GameState) {
+    LookForCardSets(ctx);
     PendFromCurrent(ctx);
 }
 

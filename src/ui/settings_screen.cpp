@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/asset_loading.h"
+#include "content/card_set.h"
 #include "content/game_screen.h"
 #include "content/language_pack.h"
 #include "core/card_board.h"
@@ -130,6 +131,35 @@ void MakeOpponentRows(GameContext& ctx) {
     ShowListRow(ctx, kSlotOpponentRow, ctx.pending.opponent);
 }
 
+// The game's own winter cards first, then each of the players' sets with its pictures counted,
+// which says why a set of few offers only the small boards.
+void MakeCardSetRows(GameContext& ctx) {
+    std::vector<std::string> rows = {Text(ctx, "tMenuOWNCARDS")};
+    for (const CardSetChoice& set : ctx.cardSets)
+        rows.push_back(FillResultText(Text(ctx, "tMenuSETPICTURES"), set.name, std::to_string(set.pictures)));
+    MakeListSprite(ctx, kSlotCardsRow, rows, kOptionFont, kTextWhite);
+    ShowListRow(ctx, kSlotCardsRow, ctx.pending.cardSetRow);
+}
+
+// The boards the pending cards can fill, smallest first: all of them with the game's own.
+int BoardsFilled(const GameContext& ctx) {
+    const int row = ctx.pending.cardSetRow;
+    if (row <= 0 || row > static_cast<int>(ctx.cardSets.size())) return kBoardSizes;
+    int boards = 0;
+    while (boards < kBoardSizes && kBoardShapes[boards].Pairs() <= ctx.cardSets[row - 1].pictures) ++boards;
+    return std::max(boards, 1);
+}
+
+void StepCardSet(GameContext& ctx, int step) {
+    Settings& pending = ctx.pending;
+    pending.cardSetRow += step;
+    pending.cardSet = pending.cardSetRow == 0 ? std::string() : ctx.cardSets[pending.cardSetRow - 1].name;
+    ShowListRow(ctx, kSlotCardsRow, pending.cardSetRow);
+    // A set of few pictures takes the board down to the largest it fills.
+    pending.boardSize = std::min(pending.boardSize, BoardsFilled(ctx) - 1);
+    ShowListRow(ctx, kSlotBoardRow, pending.boardSize);
+}
+
 bool Always(const GameContext&) {
     return true;
 }
@@ -155,8 +185,8 @@ constexpr OptionRow kOptionRows[] = {
      MakeScreenModeRows, true},
     // The game New Game deals: its board, the people taking turns, and the computer joining them.
     {"tMenuBOARD", 390, kHitBoardPrevious, kHitBoardNext, kSlotBoardRow, 0,
-     [](const GameContext& c) { return c.pending.boardSize; }, [](const GameContext&) { return kBoardSizes; },
-     Always, [](GameContext& c, int step) { ShowListRow(c, kSlotBoardRow, c.pending.boardSize += step); },
+     [](const GameContext& c) { return c.pending.boardSize; }, BoardsFilled, Always,
+     [](GameContext& c, int step) { ShowListRow(c, kSlotBoardRow, c.pending.boardSize += step); },
      MakeBoardRows, true},
     {"tMenuPLAYERS", 430, kHitPlayersPrevious, kHitPlayersNext, kSlotPlayersRow, 0,
      [](const GameContext& c) { return c.pending.people - 1; },
@@ -168,6 +198,11 @@ constexpr OptionRow kOptionRows[] = {
      [](const GameContext&) { return kOpponentLevels; }, Always,
      [](GameContext& c, int step) { ShowListRow(c, kSlotOpponentRow, c.pending.opponent += step); },
      MakeOpponentRows},
+    // The pictures the cards show.
+    {"tMenuCARDS", 510, kHitCardsPrevious, kHitCardsNext, kSlotCardsRow, 0,
+     [](const GameContext& c) { return c.pending.cardSetRow; },
+     [](const GameContext& c) { return 1 + static_cast<int>(c.cardSets.size()); }, Always, StepCardSet,
+     MakeCardSetRows},
 };
 
 constexpr ScreenItem kSettingsScreen[] = {
@@ -176,9 +211,9 @@ constexpr ScreenItem kSettingsScreen[] = {
     {kSlotSettingsLabels, ItemText::Own, nullptr, Place::PanelLeft, kLabelsX, kLabelsY, kNoHit, 0, nullptr, 0,
      MakeOptionLabels},
     // OK only answers the click: SettingsClick reports it and the caller applies the settings.
-    {kSlotOk, ItemText::Button, "tMenuOK", Place::PanelLeft, 100, 540, kHitSettingsOk, kSettingsButtonHeight,
+    {kSlotOk, ItemText::Button, "tMenuOK", Place::PanelLeft, 100, 560, kHitSettingsOk, kSettingsButtonHeight,
      [](GameContext&) {}},
-    {kSlotCancel, ItemText::Button, "tMenuCANCEL", Place::PanelRight, 100, 540, kHitSettingsCancel,
+    {kSlotCancel, ItemText::Button, "tMenuCANCEL", Place::PanelRight, 100, 560, kHitSettingsCancel,
      kSettingsButtonHeight,
      [](GameContext& ctx) {
          PendFromCurrent(ctx);
@@ -267,6 +302,11 @@ void PendFromCurrent(GameContext& ctx) {
     pending = ctx.current;
     pending.languageRow = LanguageIndex(ctx.languages, pending.language);
     pending.screenModeRow = ScreenModeIndex(ctx.screenModes, pending.screenMode);
+    // An unknown set (gone, or a name written by hand) shows as the game's own cards, which a deal
+    // then gives.
+    pending.cardSetRow = 0;
+    for (std::size_t i = 0; i < ctx.cardSets.size(); ++i)
+        if (ctx.cardSets[i].name == pending.cardSet) pending.cardSetRow = static_cast<int>(i) + 1;
     ShowPendingRows(ctx);
 }
 
@@ -279,6 +319,15 @@ void ShowPendingRows(GameContext& ctx) {
     ShowListRow(ctx, kSlotBoardRow, pending.boardSize);
     ShowListRow(ctx, kSlotPlayersRow, pending.people - 1);
     ShowListRow(ctx, kSlotOpponentRow, pending.opponent);
+    ShowListRow(ctx, kSlotCardsRow, pending.cardSetRow);
+}
+
+void LookForCardSets(GameContext& ctx) {
+    ctx.cardSets.clear();
+    for (const CardSet& set : ListCardSets(ctx.paths.saveTo))
+        if (CardSetFills(set, kBoardShapes[kBoardSmall]))
+            ctx.cardSets.push_back({set.name, static_cast<std::int32_t>(set.pictures.size())});
+    MakeCardSetRows(ctx);
 }
 
 bool SettingsClick(GameContext& ctx, int x, int y) {

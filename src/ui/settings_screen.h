@@ -60,5 +60,8 @@ bool SettingsClick(GameContext& ctx, int x, int y);
 void ShowPendingRows(GameContext& ctx);
 // The pending settings made equal to those in force, with their rows shown.
 void PendFromCurrent(GameContext& ctx);
+// The players' card sets looked for again (those with pictures enough for the smallest board),
+// and the cards' row made anew: as the settings open, since the player may have made one meanwhile.
+void LookForCardSets(GameContext& ctx);
 
 }  // namespace tk

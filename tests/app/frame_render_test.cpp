@@ -68,6 +68,7 @@ protected:
         for (int slot : {kSlotLeftOff, kSlotRightOff, kSlotBox, kSlotBoxTicked}) Make(slot, 20, 20);
         for (int slot = kSlotLanguageRow; slot <= kSlotGameScreenRow; ++slot) Make(slot, 280, 30);
         for (int slot = kSlotBoardRow; slot <= kSlotOpponentRow; ++slot) Make(slot, 280, 30);
+        Make(kSlotCardsRow, 280, 30);
         FillBoard(ctx.board);
         ComputeBoardGeometry(ctx.board, kW, kH);
         PlaceCards(ctx.board);
@@ -188,8 +189,8 @@ TEST_F(FrameRenderTest, SettingsScreenForEveryGameScreenAndTheListEnds) {
     const std::vector<DrawCall> head =
         With(Panel(), {Centred(kSlotSettings, 240, 60, kTop + 140), Centred(kSlotDivider, 400, 4, kTop + 216),
                        Opaque(kSlotSettingsLabels, kLeft + 74, kTop + 220, 530, 320),
-                       Opaque(kSlotOk, kLeft + 100, kTop + 540, 80, 50),
-                       Opaque(kSlotCancel, kLeft + 600 - 150 - 100, kTop + 540, 150, 50)});
+                       Opaque(kSlotOk, kLeft + 100, kTop + 560, 80, 50),
+                       Opaque(kSlotCancel, kLeft + 600 - 150 - 100, kTop + 560, 150, 50)});
     const DrawCall language = Opaque(kSlotLanguageRow, kLeft + 294, kTop + 230, 280, 30);
     auto left = [](int y) { return Opaque(kSlotLeftOff, kLeft + 274, kTop + y, 20, 20); };
     auto right = [](int y) { return Opaque(kSlotRightOff, kLeft + 574, kTop + y, 20, 20); };
@@ -204,6 +205,9 @@ TEST_F(FrameRenderTest, SettingsScreenForEveryGameScreenAndTheListEnds) {
         Opaque(kSlotBoardRow, kLeft + 294, kTop + 390, 280, 30),    right(395),
         Opaque(kSlotPlayersRow, kLeft + 294, kTop + 430, 280, 30),  left(435),
         Opaque(kSlotOpponentRow, kLeft + 294, kTop + 470, 280, 30), left(475)};
+    // The cards' row with the game's own alone to choose: both arrows off.
+    const std::vector<DrawCall> cards = {Opaque(kSlotCardsRow, kLeft + 294, kTop + 510, 280, 30), left(515),
+                                         right(515)};
 
     struct Case {
         int gameScreen, languageRow, screenModeRow, music;
@@ -229,7 +233,7 @@ TEST_F(FrameRenderTest, SettingsScreenForEveryGameScreenAndTheListEnds) {
         ctx.pending.screenModeRow = c.screenModeRow;
         ctx.pending.music = c.music;
         ctx.current.gameScreen = kFullScreen;  // the screen reads the pending values only
-        EXPECT_EQ(Overlay(GameState::Settings), With(With(head, c.rest), game))
+        EXPECT_EQ(Overlay(GameState::Settings), With(With(With(head, c.rest), game), cards))
             << "game screen " << c.gameScreen;
     }
     // The game's rows: arrows off at either end of each, none between.
@@ -251,7 +255,8 @@ TEST_F(FrameRenderTest, SettingsScreenForEveryGameScreenAndTheListEnds) {
         ctx.pending.boardSize = g.boardSize;
         ctx.pending.people = g.people;
         ctx.pending.opponent = g.opponent;
-        EXPECT_EQ(Overlay(GameState::Settings), With(With(head, cases[0].rest), g.rows)) << g.boardSize;
+        EXPECT_EQ(Overlay(GameState::Settings), With(With(With(head, cases[0].rest), g.rows), cards))
+            << g.boardSize;
     }
 }
 

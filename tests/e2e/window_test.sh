@@ -169,7 +169,8 @@ show_file() {
 
 fail() {
     echo "FAIL: $*" >&2
-    [ -n "${TK_E2E_KEEP:-}" ] && convert "$work/screen.ppm" "$TK_E2E_KEEP" 2>/dev/null
+    # The screen as it is at the failure, where it can still be read.
+    [ -n "${TK_E2E_KEEP:-}" ] && { [ -z "$game_x" ] || snap 2>/dev/null; convert "$work/screen.ppm" "$TK_E2E_KEEP" 2>/dev/null; }
     show_file "game stderr" "$work/game.err"
     show_file "game stdout" "$work/game.out"
     show_file "xdotool output" "$work/xdotool.log"
@@ -439,9 +440,9 @@ panel_text() {
 }
 # Which screen over the board shows: the main menu (nothing where a prompt's YES or the
 # settings' OK stand), a prompt (YES, no OK), the settings (OK and CANCEL).
-menu_shown() { panel_shown && [ "$(panel_text 30 300 120 45)" -lt 20 ] && [ "$(panel_text 80 525 120 40)" -lt 20 ]; }
-prompt_shown() { panel_shown && [ "$(panel_text 30 300 120 45)" -gt 100 ] && [ "$(panel_text 80 525 120 40)" -lt 20 ]; }
-settings_shown() { panel_shown && [ "$(panel_text 80 525 120 40)" -gt 100 ] && [ "$(panel_text 520 525 120 40)" -gt 100 ]; }
+menu_shown() { panel_shown && [ "$(panel_text 30 300 120 45)" -lt 20 ] && [ "$(panel_text 80 560 120 40)" -lt 20 ]; }
+prompt_shown() { panel_shown && [ "$(panel_text 30 300 120 45)" -gt 100 ] && [ "$(panel_text 80 560 120 40)" -lt 20 ]; }
+settings_shown() { panel_shown && [ "$(panel_text 80 560 120 40)" -gt 100 ] && [ "$(panel_text 520 560 120 40)" -gt 100 ]; }
 
 # Presses Space until the main menu shows, each time waiting for the splash to change (they
 # stand still, and time out on their own too).
@@ -738,7 +739,7 @@ switch_game_screen() {
     click_menu 340 350  # Settings
     wait_until settings_shown || fail "no settings screen"
     click_settings_arrow $(( $1 + 10 )) 320
-    click_menu 110 560  # OK, at the left end of its text
+    click_menu 110 580  # OK, at the left end of its text
 }
 
 test_settings() {
@@ -786,7 +787,7 @@ test_settings() {
     click_menu 340 350  # Settings
     wait_until settings_shown || fail "no settings screen"
     click_settings_arrow 279 240  # language, previous
-    click_menu 110 560  # OK
+    click_menu 110 580  # OK
     wait_until menu_shown || fail "no main menu after the language changed"
     snap || fail "no screenshot of the menu"
     convert "$work/screen.ppm" -crop 500x80+710+370 +repage "$work/start-after.png"
@@ -1694,8 +1695,9 @@ test_family_keys() {
     press Left
     wait_until settings_row_changed 400 "$before" || fail "Left on the board row changed nothing"
     snap && keep_shot settings-board
-    press Down
-    press Down
+    press Down  # players
+    press Down  # the computer
+    press Down  # the cards
     press Down
     press Return  # OK
     wait_until menu_shown || fail "OK on the settings did not return to the menu"
@@ -1769,7 +1771,7 @@ test_family_computer() {
     local i
     for i in 1 2 3; do click_settings_arrow 579 480; done  # the computer: hard
     snap && keep_shot settings-computer
-    click_menu 110 560  # OK
+    click_menu 110 580  # OK
     wait_until menu_shown || fail "OK on the settings did not return to the menu"
     click_menu 340 190  # New Game
     wait_until panel_hidden || fail "New Game did not deal"

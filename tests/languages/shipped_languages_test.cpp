@@ -38,7 +38,8 @@ const struct {
     {"tResultTIME", 40},      {"tResultNEWBEST", 24},    {"tMenuBOARD", 18},         {"tMenuPLAYERS", 18},
     {"tMenuOPPONENT", 18},    {"tMenuNONE", 22},         {"tMenuEASY", 22},          {"tMenuMEDIUM", 22},
     {"tMenuHARD", 22},        {"tResultWINNER", 40},     {"tResultTIE", 24},         {"tResultPAIRS", 40},
-    {"tPlayersPLAYER", 14},   {"tPlayersCOMPUTER", 14},  {"tPlayersPAIRS", 20},
+    {"tPlayersPLAYER", 14},   {"tPlayersCOMPUTER", 14},  {"tPlayersPAIRS", 20},      {"tMenuCARDS", 18},
+    {"tMenuOWNCARDS", 22},    {"tMenuSETPICTURES", 30},
 };
 
 // The header keys; the name is shown in the settings screen's 280 px row at 14 pt.

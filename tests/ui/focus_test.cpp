@@ -183,13 +183,13 @@ TEST_F(FocusTest, MovesOnEveryMenuScreen) {
          kHitBoardPrevious},
         {"the game's rows", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDD",
          kHitOpponentPrevious},
-        {"OK to Cancel", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDDR",
+        {"OK to Cancel", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDDDR",
          kHitSettingsCancel},
         {"down stops at Cancel", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDDDDD",
          kHitSettingsCancel},
-        {"Cancel back to OK", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDDDL",
+        {"Cancel back to OK", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDDDDL",
          kHitSettingsOk},
-        {"tab round settings", GameState::MainMenu, GameState::Settings, false, kBorderless, "TTTTTTTT",
+        {"tab round settings", GameState::MainMenu, GameState::Settings, false, kBorderless, "TTTTTTTTT",
          kHitLanguagePrevious},
         {"well done's picture", GameState::Playing, GameState::WellDone, false, kWindowed, "DRT", kNoHit},
     };
@@ -228,7 +228,7 @@ TEST_F(FocusTest, ReturnActsAsAClickOnTheFocusedItem) {
         {"credits' OK", GameState::Credits, false, "E", GameState::MainMenu, false},
         {"well done dismissed", GameState::WellDone, false, "A", GameState::MainMenu, false},
         {"settings' Cancel", GameState::Settings, false, "tE", GameState::MainMenu, false},
-        {"settings' OK", GameState::Settings, false, "DDDDDDDE", GameState::MainMenu, false},
+        {"settings' OK", GameState::Settings, false, "DDDDDDDDE", GameState::MainMenu, false},
         {"a row with arrows: nothing", GameState::Settings, false, "E", GameState::Settings, false},
         {"Yes quits", GameState::QuitPrompt, false, "E", GameState::QuitPrompt, true},  // stays last
     };
@@ -266,7 +266,7 @@ TEST_F(FocusTest, SettingsRowsChangeWithLeftAndRightAsTheirArrowsDo) {
     ASSERT_TRUE(Play("UR"));  // the game screen, one to the right: borderless
     EXPECT_EQ(ctx.pending.gameScreen, kBorderless);
     // The size row is greyed now: Down passes it for the game's rows, then OK; Cancel drops it all.
-    ASSERT_TRUE(Play("DDDDRE"));
+    ASSERT_TRUE(Play("DDDDDRE"));
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_EQ(ctx.current.music, 1);
     EXPECT_EQ(ctx.current.gameScreen, kWindowed);
@@ -274,7 +274,7 @@ TEST_F(FocusTest, SettingsRowsChangeWithLeftAndRightAsTheirArrowsDo) {
     ASSERT_EQ(ctx.loop.state, GameState::Settings);
     // Music off; the 6 x 4 board (one left of the last), two people, the hard computer (the right
     // arrow stops at it); OK.
-    ASSERT_TRUE(Play("DEDDDLDRDRRRRDE"));
+    ASSERT_TRUE(Play("DEDDDLDRDRRRRDDE"));
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_EQ(ctx.current.music, 0);
     EXPECT_EQ(ctx.current.boardSize, kBoardMedium);
@@ -414,7 +414,7 @@ TEST_F(FocusTest, KeysNeverWaitInFullScreen) {
     EXPECT_TRUE(rt.sleeps.empty());
     // The settings' OK, which applies them, neither.
     GoTo(ctx, GameState::Settings);
-    ASSERT_TRUE(Play("DDDDDDE"));
+    ASSERT_TRUE(Play("DDDDDDDE"));
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_TRUE(rt.sleeps.empty());
     // A click on the same OK does wait.

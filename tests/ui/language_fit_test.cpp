@@ -67,6 +67,8 @@ TEST(LanguageFitTest, EveryTextOfEveryShippedLanguageFitsItsSprite) {
         {"tMenuBOARD", &option, 195},
         {"tMenuPLAYERS", &option, 195},
         {"tMenuOPPONENT", &option, 195},
+        {"tMenuCARDS", &option, 195},
+        {"tMenuOWNCARDS", &option, kListWidth},
         {"tMenuNONE", &option, kListWidth},
         {"tMenuEASY", &option, kListWidth},
         {"tMenuMEDIUM", &option, kListWidth},
@@ -120,6 +122,10 @@ TEST(LanguageFitTest, EveryTextOfEveryShippedLanguageFitsItsSprite) {
                                         : texts["tPlayersCOMPUTER"];
         EXPECT_LE(TextWidth(ctx.fonts[kScoreNameFont], player), kScoreTextWidth)
             << language.code << ": " << player;
+        // A set's row with a name of twelve letters and a count of three digits.
+        const std::string set = FillResultText(texts["tMenuSETPICTURES"], "Grandmother", "128");
+        EXPECT_NE(texts["tMenuSETPICTURES"].find("%2"), std::string::npos) << language.code;
+        EXPECT_LE(TextWidth(option, set), kListWidth) << language.code << ": " << set;
         const std::string pairs = FillResultText(texts["tPlayersPAIRS"], "24", "");
         EXPECT_LE(TextWidth(ctx.fonts[kScorePairsFont], pairs), kScoreTextWidth)
             << language.code << ": " << pairs;

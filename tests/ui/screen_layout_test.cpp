@@ -111,7 +111,7 @@ TEST_F(ScreenLayoutTest, TheOffArrowsAndTheBoxSitInsideTheSquaresThatAnswerForTh
         if (d.slot == kSlotBox || d.slot == kSlotBoxTicked) box.push_back(&d);
     }
     const int entries[] = {kHitLanguagePrevious, kHitGameScreenPrevious, kHitScreenModePrevious,
-                           kHitPlayersPrevious, kHitOpponentPrevious};
+                           kHitPlayersPrevious,  kHitOpponentPrevious,   kHitCardsPrevious};
     ASSERT_EQ(leftOff.size(), std::size(entries));
     for (std::size_t i = 0; i < leftOff.size(); ++i) {
         const MenuHitEntry& e = ctx.hits[entries[i]];

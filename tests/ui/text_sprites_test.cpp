@@ -127,14 +127,16 @@ std::vector<ExpectedEntry> EntriesFor(int w37, int w38, int w40, int w41, int w4
         {kHitGameScreenNext, 53, kLeft + 569, kTop + 310, 20},
         {kHitScreenModePrevious, 51, kLeft + 269, kTop + 350, 20},
         {kHitScreenModeNext, 53, kLeft + 569, kTop + 350, 20},
-        {kHitSettingsOk, 45, kLeft + 100, kTop + 540, w45},
-        {kHitSettingsCancel, 46, kLeft + kPanelW - w46 - 100, kTop + 540, w46},
+        {kHitSettingsOk, 45, kLeft + 100, kTop + 560, w45},
+        {kHitSettingsCancel, 46, kLeft + kPanelW - w46 - 100, kTop + 560, w46},
         {kHitBoardPrevious, 51, kLeft + 269, kTop + 390, 20},
         {kHitBoardNext, 53, kLeft + 569, kTop + 390, 20},
         {kHitPlayersPrevious, 51, kLeft + 269, kTop + 430, 20},
         {kHitPlayersNext, 53, kLeft + 569, kTop + 430, 20},
         {kHitOpponentPrevious, 51, kLeft + 269, kTop + 470, 20},
         {kHitOpponentNext, 53, kLeft + 569, kTop + 470, 20},
+        {kHitCardsPrevious, 51, kLeft + 269, kTop + 510, 20},
+        {kHitCardsNext, 53, kLeft + 569, kTop + 510, 20},
     };
 }
 
@@ -143,7 +145,7 @@ TEST_F(TextSpritesTest, AFullBuildMakesEveryTextSpriteInOrderWithoutAlpha) {
     // The questions, then screen by screen, then the scoreboard's names, pairs and boxes, then the
     // settings lists. Only the scoreboard, drawn over the board, has alpha.
     const std::vector<int> order{50, 49, 37, 38, 39, 40, 41, 42, 47, 48, 43, 45, 44, 46, 76, 81, 77,
-                                 82, 78, 83, 79, 84, 80, 85, 86, 87, 57, 60, 58, 59, 73, 74, 75};
+                                 82, 78, 83, 79, 84, 80, 85, 86, 87, 57, 60, 58, 59, 73, 74, 75, 118};
     std::vector<int> made;
     for (const auto& [slot, alpha] : rt.created) {
         made.push_back(slot);
@@ -163,8 +165,8 @@ TEST_F(TextSpritesTest, ALanguageBuildLeavesTheLanguageAndResolutionListsAlone) 
     BuildTextSprites(ctx, TextBuild::Language);
     std::vector<int> made;
     for (const auto& [slot, alpha] : rt.created) made.push_back(slot);
-    EXPECT_EQ(made, (std::vector<int>{50, 49, 37, 38, 39, 40, 41, 42, 47, 48, 43, 45, 44, 46,
-                                      76, 81, 77, 82, 78, 83, 79, 84, 80, 85, 86, 87, 60, 75}));
+    EXPECT_EQ(made, (std::vector<int>{50, 49, 37, 38, 39, 40, 41, 42, 47, 48, 43, 45, 44, 46, 76,
+                                      81, 77, 82, 78, 83, 79, 84, 80, 85, 86, 87, 60, 75, 118}));
     for (int slot : {kSlotLanguageRow, kSlotScreenModeRow, kSlotScreenModeGreyed})
         EXPECT_FALSE(rt.SpriteExists(slot)) << slot;
 }
@@ -424,8 +426,8 @@ TEST_F(TextSpritesTest, OnASmallScreenTheMenuCornerIsNegativeAndTruncatedTowardZ
                                 {kHitYes, 47, (597 - 540) / 2 + 20, -1 + 300, rt.SpriteWidth(kSlotYes)},
                                 {kHitLanguagePrevious, 51, -1 + 269, -1 + 230, 20},
                                 {kHitScreenModeNext, 53, -1 + 569, -1 + 350, 20},
-                                {kHitSettingsOk, 45, -1 + 100, -1 + 540, rt.SpriteWidth(kSlotOk)},
-                                {kHitSettingsCancel, 46, -1 + 600 - w46 - 100, -1 + 540, w46},
+                                {kHitSettingsOk, 45, -1 + 100, -1 + 560, rt.SpriteWidth(kSlotOk)},
+                                {kHitSettingsCancel, 46, -1 + 600 - w46 - 100, -1 + 560, w46},
                             });
     OpenScreen(400, 300);
     BuildTextSprites(ctx, TextBuild::Full);
@@ -441,11 +443,11 @@ TEST_F(TextSpritesTest, TheLabelsPanelHoldsTheLabelsAndTheLiveArrows) {
     const struct {
         int x, y;
         Rgb colour;
-    } arrows[] = {
-        {200, 15, kLeftArrowColour},   {200, 95, kLeftArrowColour},   {200, 135, kLeftArrowColour},
-        {200, 175, kLeftArrowColour},  {200, 215, kLeftArrowColour},  {200, 255, kLeftArrowColour},
-        {500, 15, kRightArrowColour},  {500, 95, kRightArrowColour},  {500, 135, kRightArrowColour},
-        {500, 175, kRightArrowColour}, {500, 215, kRightArrowColour}, {500, 255, kRightArrowColour}};
+    } arrows[] = {{200, 15, kLeftArrowColour},   {200, 95, kLeftArrowColour},   {200, 135, kLeftArrowColour},
+                  {200, 175, kLeftArrowColour},  {200, 215, kLeftArrowColour},  {200, 255, kLeftArrowColour},
+                  {200, 295, kLeftArrowColour},  {500, 295, kRightArrowColour}, {500, 15, kRightArrowColour},
+                  {500, 95, kRightArrowColour},  {500, 135, kRightArrowColour}, {500, 175, kRightArrowColour},
+                  {500, 215, kRightArrowColour}, {500, 255, kRightArrowColour}};
     for (const auto& a : arrows) {
         // Column 0 of the picture is see-through, column 1 half-covered, the rest solid.
         for (int dy = 0; dy < kArrowSide; ++dy) {
@@ -464,13 +466,14 @@ TEST_F(TextSpritesTest, TheLabelsPanelHoldsTheLabelsAndTheLiveArrows) {
     // The music row has its box drawn separately: no arrow there.
     const auto musicRow = InkOf(CropImage(panel, 150, 50, 380, 40), kBackground);
     EXPECT_FALSE(musicRow.Any());
-    // The seven labels start at the left edge, one below the other.
-    for (int y : {10, 50, 90, 130, 170, 210, 250}) {
+    // The eight labels start at the left edge, one below the other.
+    for (int y : {10, 50, 90, 130, 170, 210, 250, 290}) {
         const auto label = InkOf(CropImage(panel, 0, y, 190, 30), kBackground);
         ASSERT_TRUE(label.Any()) << y;
         EXPECT_LT(label.left, 5) << y;
     }
-    EXPECT_FALSE(InkOf(CropImage(panel, 0, 290, 530, 30), kBackground).Any());
+    // Nothing between two rows' labels.
+    EXPECT_FALSE(InkOf(CropImage(panel, 0, 40, 190, 8), kBackground).Any());
 }
 
 TEST_F(TextSpritesTest, WithoutArrowPicturesThePanelStillHasItsLabelsAndEntries) {

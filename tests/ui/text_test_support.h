@@ -38,6 +38,7 @@ inline Texts English() {
         {"tMenuBOARD", "Board"},
         {"tMenuPLAYERS", "Players"},
         {"tMenuOPPONENT", "Computer"},
+        {"tMenuCARDS", "Cards"},
         {"tCreditsCODEDESIGN", "CODE AND DESIGN"},
         {"tCreditsSANTAHAND", "HAND PICTURE"},
         {"tCreditsXMASTREE", "TREE PICTURE"},
