@@ -1523,13 +1523,23 @@ card_down() { face_distance "${seen_face[$1]}" "$back_face"; [ "$distance" -lt 6
 card_gone() { [ "${seen_warm[$1]}" -eq 0 ]; }
 card_whole() { ! card_down "$1" && [ "${seen_warm[$1]}" -ge 4000 ]; }
 
-# Clicks card $1 and waits until it shows its face. A click the game does not take fails.
+# Clicks card $1 and waits until it shows its face. The game takes no card while the last pair
+# still fades (32 frames), and a card can look gone well before its fade ends: a click still face
+# down 40 frames later came too soon and is made again (a click on a face-up card does nothing).
+# A click the game never takes fails.
 turn_card() {
     click_card "$1"
-    local deadline=$((SECONDS + kWaitSeconds))
+    local deadline=$((SECONDS + kWaitSeconds)) frames=0 last now
+    last="$(snow_hash)" || fail "the screen could not be read"
     until read_cards "$1" && ! card_down "$1"; do
         [ $SECONDS -ge $deadline ] && fail "card $1 did not turn when it was clicked (move $((moves + 1)))"
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended while card $1 turned"
+        now="$(snow_hash)" || fail "the screen could not be read"
+        [ "$now" != "$last" ] && frames=$((frames + 1)) last="$now"
+        if [ "$frames" -ge 40 ]; then
+            click_card "$1"
+            frames=0
+        fi
     done
 }
 
