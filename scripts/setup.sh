@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libpng-dev libjpeg62-turbo-dev libvorbis-dev libarchive-dev
   librsvg2-bin
   libsdl2-ttf-dev libfontconfig-dev fonts-lato
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs
   xvfb xauth xdotool imagemagick x11-utils libx11-dev
   dpkg-dev fakeroot file lintian desktop-file-utils appstream gzip
 )

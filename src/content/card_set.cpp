@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/asset_loading.h"
+#include "content/pack_archive.h"
 #include "core/sprite_slot.h"
 #include "platform/diagnostic_log.h"
 #include "platform/files.h"
@@ -70,19 +71,48 @@ Image FramePhoto(const Image& photo, int side) {
 
 }  // namespace
 
+std::vector<std::string> ListSetPictures(const std::string& folder) {
+    std::vector<std::string> pictures;
+    for (const FolderEntry& file : ListFolder(folder)) {
+        if (file.isFolder || !IsPictureName(file.name)) continue;
+        pictures.push_back(file.name);
+        if (pictures.size() == kMaxSetPictures) break;
+    }
+    return pictures;
+}
+
 std::vector<CardSet> ListCardSets(const std::string& saveTo) {
     std::vector<CardSet> sets;
     const std::string root = saveTo + kCardSetsFolder;
-    for (const FolderEntry& entry : ListFolder(root)) {
+    const std::vector<FolderEntry> entries = ListFolder(root);
+    for (const FolderEntry& entry : entries) {
         if (!entry.isFolder || entry.name[0] == '.') continue;
-        CardSet set{entry.name, root + entry.name + "/", {}};
-        for (const FolderEntry& file : ListFolder(set.folder)) {
-            if (file.isFolder || !IsPictureName(file.name)) continue;
-            set.pictures.push_back(file.name);
-            if (set.pictures.size() == kMaxSetPictures) break;
-        }
+        CardSet set{entry.name, root + entry.name + "/", {}, ListSetPictures(root + entry.name + "/")};
         if (!set.pictures.empty()) sets.push_back(std::move(set));
     }
+    const auto named = [&](const std::string& name) {
+        return std::any_of(sets.begin(), sets.end(), [&](const CardSet& s) { return s.name == name; });
+    };
+    for (const FolderEntry& entry : entries) {
+        if (entry.isFolder || entry.name[0] == '.' || !EndsWithIgnoringCase(entry.name, kCardSetFileEnding))
+            continue;
+        CardSet set{entry.name.substr(0, entry.name.size() - std::string_view(kCardSetFileEnding).size()),
+                    {},
+                    root + entry.name,
+                    {}};
+        if (named(set.name)) continue;
+        PackArchive archive;
+        if (!OpenPackArchive(set.archive, archive)) continue;
+        for (const PackEntry& picture : archive.entries) {
+            if (picture.name.empty() || !IsPictureName(picture.name)) continue;
+            set.pictures.push_back(picture.name);
+            if (set.pictures.size() == kMaxSetPictures) break;
+        }
+        std::sort(set.pictures.begin(), set.pictures.end());
+        set.pictures.erase(std::unique(set.pictures.begin(), set.pictures.end()), set.pictures.end());
+        if (!set.pictures.empty()) sets.push_back(std::move(set));
+    }
+    std::sort(sets.begin(), sets.end(), [](const CardSet& a, const CardSet& b) { return a.name < b.name; });
     return sets;
 }
 
@@ -90,12 +120,11 @@ int PhotoSideInFace(int side) {
     return std::max(1, side - 2 * static_cast<int>(std::lround(side * 0.085)));
 }
 
-Image MakePhotoFace(const std::vector<std::uint8_t>& bytes, int side, std::string& why) {
-    if (side <= 0) {
+Image MakePhotoSquare(const std::vector<std::uint8_t>& bytes, int photoSide, std::string& why) {
+    if (photoSide <= 0) {
         why = "no face size";
         return {};
     }
-    const int photoSide = PhotoSideInFace(side);
     Image picture;
     int orientation = 1;
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
@@ -117,22 +146,52 @@ Image MakePhotoFace(const std::vector<std::uint8_t>& bytes, int side, std::strin
     const Image middle =
         CropImage(picture, (picture.width - square) / 2, (picture.height - square) / 2, square, square);
     picture = {};
-    return FramePhoto(ResizeImage(middle, photoSide, photoSide), side);
+    return ResizeImage(middle, photoSide, photoSide);
+}
+
+Image MakePhotoFace(const std::vector<std::uint8_t>& bytes, int side, std::string& why) {
+    if (side <= 0) {
+        why = "no face size";
+        return {};
+    }
+    const Image photo = MakePhotoSquare(bytes, PhotoSideInFace(side), why);
+    return photo.Empty() ? Image{} : FramePhoto(photo, side);
 }
 
 std::vector<PhotoFace> PreparePhotoFaces(const CardSet& set, const std::vector<std::string>& files,
                                          int side) {
     std::vector<PhotoFace> faces(files.size());
-    RunInParallel(files.size(), [&](std::size_t i) {
-        PhotoFace& face = faces[i];
-        face.file = files[i];
-        std::string bytes;
-        if (!ReadWholeFile(set.folder + files[i], kMaxPhotoBytes, bytes)) {
-            face.why = "cannot be read, or larger than a photo";
-            return;
-        }
-        face.face = MakePhotoFace(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), side, face.why);
-    });
+    // A shared file's entries are read one after another (an archive reads on one thread), its
+    // faces then made side by side like a folder's.
+    std::vector<std::vector<std::uint8_t>> entries(files.size());
+    PackArchive archive;
+    const bool shared = !set.archive.empty();
+    const bool opened = shared && OpenPackArchive(set.archive, archive);
+    for (std::size_t i = 0; shared && i < files.size(); ++i) {
+        faces[i].file = files[i];
+        if (!opened || !ExtractPackEntry(archive, files[i], kMaxPhotoBytes, entries[i]))
+            faces[i].why = "cannot be read from the set's file, or larger than a photo";
+    }
+    RunInParallel(
+        files.size(),
+        [&](std::size_t i) {
+            PhotoFace& face = faces[i];
+            face.file = files[i];
+            if (shared) {
+                if (face.why.empty()) face.face = MakePhotoFace(entries[i], side, face.why);
+                entries[i] = {};
+                return;
+            }
+            std::string file;
+            if (!ReadWholeFile(set.folder + files[i], kMaxPhotoBytes, file)) {
+                face.why = "cannot be read, or larger than a photo";
+                return;
+            }
+            std::vector<std::uint8_t> bytes(file.begin(), file.end());
+            std::string().swap(file);
+            face.face = MakePhotoFace(bytes, side, face.why);
+        },
+        kPhotoThreads);
     return faces;
 }
 

@@ -29,9 +29,10 @@ void* Helper(void* shared) {
 
 }  // namespace
 
-void RunInParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
+void RunInParallel(std::size_t count, const std::function<void(std::size_t)>& work, std::size_t maxThreads) {
     Shared shared{count, &work};
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    if (maxThreads > 0) cores = std::min(cores, maxThreads);
     std::vector<pthread_t> helpers;
     // Made with pthreads rather than std::thread: a thread that cannot be had is no error here.
     for (std::size_t i = 1; i < std::min(cores, count); ++i) {

@@ -11,8 +11,10 @@ namespace tk {
 // Calls work(0) .. work(count - 1), each exactly once, on up to as many threads as the machine
 // has cores, the calling thread among them, and returns when all are done. The calls take
 // their items in order of number, so put the longest first. Where no thread can be started
-// the calling thread does it all.
-void RunInParallel(std::size_t count, const std::function<void(std::size_t)>& work);
+// the calling thread does it all. `maxThreads`, when not 0, bounds the threads (work that holds
+// much memory while it runs).
+void RunInParallel(std::size_t count, const std::function<void(std::size_t)>& work,
+                   std::size_t maxThreads = 0);
 
 // One piece of work started on a thread of its own while the caller goes on, finished by the
 // time Wait returns (or the object is let go). Where no thread can be started, or on a machine

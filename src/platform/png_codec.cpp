@@ -42,21 +42,44 @@ Image LoadPngFile(const std::string& path) {
     return DecodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
-bool SavePng(const Image& image, const std::string& path) {
+namespace {
+
+// The picture's colours without alpha, and libpng's description of them.
+bool RgbOf(const Image& image, std::vector<std::uint8_t>& rgb, png_image& png) {
     if (image.Empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4)
         return false;
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * image.height * 3);
+    rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
     for (std::size_t src = 0, dst = 0; dst < rgb.size(); src += 4, dst += 3) {
         rgb[dst] = image.rgba[src];
         rgb[dst + 1] = image.rgba[src + 1];
         rgb[dst + 2] = image.rgba[src + 2];
     }
-    png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePng(const Image& image) {
+    std::vector<std::uint8_t> rgb;
+    png_image png;
+    if (!RgbOf(image, rgb, png)) return {};
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), 0, nullptr) || size == 0) return {};
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+bool SavePng(const Image& image, const std::string& path) {
+    std::vector<std::uint8_t> rgb;
+    png_image png;
+    if (!RgbOf(image, rgb, png)) return false;
     png.flags = PNG_IMAGE_FLAG_FAST;  // a screenshot should not stall the game
     const std::string temporary = path + kPngPartSuffix;
     if (!png_image_write_to_file(&png, temporary.c_str(), 0, rgb.data(), 0, nullptr)) {

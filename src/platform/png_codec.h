@@ -17,6 +17,9 @@ Image DecodePng(const std::vector<std::uint8_t>& bytes, const PictureLimits& lim
 // file cannot be read or is not a PNG picture.
 Image LoadPngFile(const std::string& path);
 
+// The picture as the bytes of an RGB PNG file; empty when it cannot be encoded.
+std::vector<std::uint8_t> EncodePng(const Image& image);
+
 // Writes the picture as an RGB PNG file (screenshots have no use for alpha). The picture is
 // written to a temporary file beside the target and renamed over it, so a failed write never
 // leaves a broken file behind. The temporary file is the target's name with this after it.

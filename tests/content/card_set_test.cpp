@@ -11,6 +11,7 @@
 #include <string>
 
 #include "content/asset_loading.h"
+#include "content/pack_archive.h"
 #include "core/sprite_slot.h"
 #include "platform/headless_runtime.h"
 #include "platform/jpeg_codec.h"
@@ -210,12 +211,68 @@ TEST(CardSetTest, PicturesThatCannotBeReadArePassedOverAndTooFewFillOnlySmallBoa
         const bool bad = face.file == "cut.jpg" || face.file == "notes.jpg" || face.file == "huge.png";
         EXPECT_EQ(face.face.Empty(), bad) << face.file;
         EXPECT_EQ(face.why.empty(), !bad) << face.file << ": " << face.why;
-        if (!bad) EXPECT_EQ(face.face.width, 64) << face.file;
+        if (!bad) {
+            EXPECT_EQ(face.face.width, 64) << face.file;
+        }
     }
     // Eight pictures: the 4 x 3 board (six pairs), not the 6 x 4 (twelve).
     EXPECT_TRUE(CardSetFills(set, kBoardShapes[kBoardSmall]));
     EXPECT_FALSE(CardSetFills(set, kBoardShapes[kBoardMedium]));
     EXPECT_TRUE(ListCardSets((dir / "missing").string() + "/").empty());
+}
+
+// A set shared as one file: its picture entries are its pictures, read from the file and made
+// faces like a folder's; a damaged entry is passed over; a folder of the same name wins, and a
+// file that is no archive is no set.
+TEST(CardSetTest, ASharedFileIsASetOfItsPictureEntries) {
+    const fs::path dir = testing::FreshTestDir("tk-card-set-file");
+    const fs::path sets = dir / "Card sets";
+    fs::create_directories(sets / "Twins");
+    const auto write = [](const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    const auto archive = [&](const fs::path& path,
+                             const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& entries) {
+        std::vector<std::uint8_t> file = PackSignature(PackLayout::kCurrent), entry;
+        for (const auto& [name, bytes] : entries) {
+            ASSERT_TRUE(EncodePackEntry(name, bytes.data(), bytes.size(), PackLayout::kCurrent, entry));
+            file.insert(file.end(), entry.begin(), entry.end());
+        }
+        write(path, file);
+    };
+    const std::vector<std::uint8_t> square = Bytes(Quarters(330, 330));
+    archive(
+        sets / "Snow.tkn",
+        {{"b.png", square}, {"a.png", square}, {"notes.txt", {'x'}}, {"c.png", {0x89, 'P', 'N', 'G', 1}}});
+    archive(sets / "Twins.tkn", {{"a.png", square}});
+    write(sets / "Twins" / "x.png", square);
+    write(sets / "Broken.tkn", {'n', 'o', 'p', 'e'});
+
+    const std::vector<CardSet> found = ListCardSets(dir.string() + "/");
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].name, "Snow");
+    EXPECT_EQ(found[0].pictures, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+    EXPECT_EQ(found[1].name, "Twins");
+    EXPECT_EQ(found[1].pictures, std::vector<std::string>{"x.png"}) << "the folder, not the file of its name";
+
+    const std::vector<PhotoFace> faces = PreparePhotoFaces(found[0], found[0].pictures, 80);
+    ASSERT_EQ(faces.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(faces[i].face.width, 80) << faces[i].file << ": " << faces[i].why;
+        // The quarters come through upright: red at the top left of the photo, white at the bottom right.
+        const int in = (80 - PhotoSideInFace(80)) / 2 + 8;
+        EXPECT_TRUE(Near(faces[i].face, in, in, kRed));
+        EXPECT_TRUE(Near(faces[i].face, 79 - in, 79 - in, kWhite));
+    }
+    EXPECT_TRUE(faces[2].face.Empty());
+    EXPECT_FALSE(faces[2].why.empty());
+    // A file that vanished under the set: each picture passed over with its reason.
+    fs::remove(sets / "Snow.tkn");
+    for (const PhotoFace& face : PreparePhotoFaces(found[0], found[0].pictures, 80)) {
+        EXPECT_TRUE(face.face.Empty());
+        EXPECT_FALSE(face.why.empty());
+    }
 }
 
 // A deal takes its faces from the set chosen, at the cards' size, a picture that cannot be read

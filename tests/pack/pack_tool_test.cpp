@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "content/card_set.h"
 #include "content/pack_archive.h"
 #include "pack_test_support.h"
+#include "platform/png_codec.h"
 #include "support/scratch_dir.h"
 
 namespace tk {
@@ -343,6 +345,66 @@ TEST_F(PackToolTest, RoundTripsRealFiles) {
         ASSERT_TRUE(test::ReadFile(out.path(), back));
         EXPECT_TRUE(back == original) << files[i];
     }
+}
+
+// A folder of photos made one card set file: each picture a face the game reads as a set, each
+// one that is no picture said to be skipped and why, and names that meet kept apart.
+TEST_F(PackToolTest, CardSetWritesTheFacesAndSaysWhatItSkipped) {
+    const fs::path dir = testing::FreshTestDir("tk-pack-cardset");
+    const fs::path photos = dir / "photos";
+    fs::create_directories(photos);
+    fs::create_directories(dir / "Card sets");
+    // Wide pictures of two halves: the face is their middle square, half of each colour.
+    Image wide = BlankImage(90, 40, 200, 30, 30);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 45; x < 90; ++x) wide.rgba[(static_cast<std::size_t>(y) * 90 + x) * 4 + 2] = 220;
+    for (const char* name : {"a.png", "b.png", "b.PNG", "c.png", "d.png", "e.png"})
+        ASSERT_TRUE(SavePng(wide, (photos / name).string()));
+    ASSERT_TRUE(test::WriteFile((photos / "a.jpg").string(), BytesOf("not a picture at all")));
+    ASSERT_TRUE(test::WriteFile((photos / "notes.txt").string(), BytesOf("left out, no picture's name")));
+
+    const std::string out = (dir / "Card sets" / "Family.tkn").string();
+    ToolRun run = RunTool({"cardset", photos.string(), "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "tinselkin-pack: skipped 'a.jpg': not a JPEG or PNG picture\n");
+    EXPECT_NE(run.out.find("6 faces written"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1 pictures skipped"), std::string::npos) << run.out;
+
+    const std::vector<CardSet> sets = ListCardSets(dir.string() + "/");
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].name, "Family");
+    EXPECT_EQ(sets[0].pictures,
+              (std::vector<std::string>{"a.png", "b (2).png", "b.png", "c.png", "d.png", "e.png"}));
+    PackArchive archive;
+    ASSERT_TRUE(OpenPackArchive(out, archive));
+    Bytes entry;
+    ASSERT_TRUE(ExtractPackEntry(archive, "b.png", 1 << 20, entry));
+    const Image face = DecodePng(entry);
+    const int side = PhotoSideInFace(kLargestFaceSide);
+    ASSERT_EQ(face.width, side);
+    ASSERT_EQ(face.height, side);
+    // The left half red, the right half blue: the middle square of the wide picture, scaled up
+    // to the largest face.
+    EXPECT_GT(face.rgba[(static_cast<std::size_t>(side / 2) * side + 10) * 4], 150);
+    EXPECT_GT(face.rgba[(static_cast<std::size_t>(side / 2) * side + side - 10) * 4 + 2], 150);
+    EXPECT_EQ(PreparePhotoFaces(sets[0], sets[0].pictures, 120).size(), 6u);
+    for (const PhotoFace& f : PreparePhotoFaces(sets[0], sets[0].pictures, 120))
+        EXPECT_EQ(f.face.width, 120) << f.file << ": " << f.why;
+
+    // Fewer than the smallest board needs: written, and said.
+    for (const char* name : {"b.PNG", "c.png", "d.png", "e.png"}) fs::remove(photos / name);
+    run = RunTool({"cardset", photos.string(), "-o", out});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("the smallest board needs 6"), std::string::npos) << run.out;
+    // Nothing to make faces of: a failure, and the file left as it was.
+    fs::remove_all(photos);
+    fs::create_directories(photos);
+    ASSERT_TRUE(test::WriteFile((photos / "x.jpg").string(), BytesOf("no")));
+    run = RunTool({"cardset", photos.string(), "-o", out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("could be made a face"), std::string::npos) << run.err;
+    EXPECT_EQ(ListCardSets(dir.string() + "/").at(0).pictures.size(), 2u);
+    EXPECT_EQ(RunTool({"cardset", photos.string()}).exitCode, 2);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 //   tinselkin-pack list ARCHIVE                              name, size, stored size; tab-separated
 //   tinselkin-pack extract ARCHIVE NAME [-o FILE]            to standard output unless -o is given;
 //                                                            FILE is replaced only by a whole entry
+//   tinselkin-pack cardset FOLDER -o FILE                    a folder of photos as one card set file:
+//                                                            each face upright, square and scaled
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,8 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include "content/card_set.h"
 #include "content/pack_archive.h"
 #include "platform/files.h"
+#include "platform/parallel.h"
+#include "platform/png_codec.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -32,9 +37,13 @@ const char kUsage[] =
     "usage: tinselkin-pack create [--layout 1|2] [--best] ARCHIVE INPUT...\n"
     "       tinselkin-pack list ARCHIVE\n"
     "       tinselkin-pack extract ARCHIVE NAME [-o FILE]\n"
+    "       tinselkin-pack cardset FOLDER -o FILE\n"
     "INPUT is a file, stored under its base name, or NAME=PATH to store PATH as NAME.\n"
     "--layout 1 writes the older layout with 24-byte entry headers.\n"
-    "--best compresses about 1% smaller, a few dozen times more slowly.\n";
+    "--best compresses about 1% smaller, a few dozen times more slowly.\n"
+    "cardset makes each JPEG or PNG picture in FOLDER a card face, as the game shows the\n"
+    "pictures of a card set folder, and writes them to FILE, which the game reads as a card\n"
+    "set (put it in the \"Card sets\" folder beside the preferences); it says what it skipped.\n";
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "tinselkin-pack: %s\n%s", problem, kUsage);
@@ -226,6 +235,88 @@ int Extract(const std::vector<std::string>& args) {
     }
 }
 
+// A face's entry name: the picture's name ending in ".png", with " (2)" and so on after a name
+// already taken (b.jpg and b.png).
+std::string FaceEntryName(const std::string& picture, std::set<std::string>& taken) {
+    const std::string stem = picture.substr(0, picture.find_last_of('.'));
+    std::string name = stem + ".png";
+    for (int n = 2; !taken.insert(name).second; ++n) name = stem + " (" + std::to_string(n) + ").png";
+    return name;
+}
+
+int MakeCardSet(const std::vector<std::string>& args) {
+    std::vector<std::string> rest;
+    std::string outPath;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o") {
+            if (i + 1 >= args.size()) return Usage("-o needs a file");
+            outPath = args[++i];
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    if (rest.size() != 1 || outPath.empty()) return Usage("cardset needs a folder and -o FILE");
+    std::string folder = rest[0];
+    if (folder.back() != '/') folder += '/';
+    const std::vector<std::string> pictures = tk::ListSetPictures(folder);
+    if (pictures.empty()) return Failure("no JPEG or PNG pictures in " + Quoted(rest[0]));
+
+    // Each face as the largest card shows it; the game frames it at the size of its cards.
+    const int side = tk::PhotoSideInFace(tk::kLargestFaceSide);
+    std::vector<std::vector<std::uint8_t>> faces(pictures.size());
+    std::vector<std::string> why(pictures.size());
+    tk::RunInParallel(
+        pictures.size(),
+        [&](std::size_t i) {
+            std::string bytes;
+            if (!tk::ReadWholeFile(folder + pictures[i], tk::kMaxPhotoBytes, bytes)) {
+                why[i] = "cannot be read, or larger than a photo";
+                return;
+            }
+            std::vector<std::uint8_t> picture(bytes.begin(), bytes.end());
+            std::string().swap(bytes);
+            const tk::Image square = tk::MakePhotoSquare(picture, side, why[i]);
+            if (!square.Empty()) faces[i] = tk::EncodePng(square);
+            if (!square.Empty() && faces[i].empty()) why[i] = "its face could not be written as PNG";
+        },
+        tk::kPhotoThreads);
+
+    std::set<std::string> names;
+    tk::FileReplacement replacement;
+    if (!replacement.Begin(outPath))
+        return Failure("cannot write " + Quoted(outPath) + ": " + std::strerror(errno));
+    const std::vector<std::uint8_t> signature = tk::PackSignature(tk::PackLayout::kCurrent);
+    bool written = replacement.Write(
+        std::string_view(reinterpret_cast<const char*>(signature.data()), signature.size()));
+    std::size_t kept = 0;
+    std::vector<std::uint8_t> entry;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (faces[i].empty()) {
+            std::fprintf(stderr, "tinselkin-pack: skipped %s: %s\n", Quoted(pictures[i]).c_str(),
+                         why[i].c_str());
+            continue;
+        }
+        if (!tk::EncodePackEntry(FaceEntryName(pictures[i], names), faces[i].data(), faces[i].size(),
+                                 tk::PackLayout::kCurrent, entry)) {
+            std::fprintf(stderr, "tinselkin-pack: skipped %s: its name is too long\n",
+                         Quoted(pictures[i]).c_str());
+            continue;
+        }
+        written = written && replacement.Write(
+                                 std::string_view(reinterpret_cast<const char*>(entry.data()), entry.size()));
+        ++kept;
+    }
+    if (kept == 0) return Failure("no picture in " + Quoted(rest[0]) + " could be made a face");
+    if (!written || !replacement.Commit())
+        return Failure("cannot write " + Quoted(outPath) + ": " + std::strerror(errno));
+    std::printf("%zu faces written to %s, %zu pictures skipped\n", kept, Quoted(outPath).c_str(),
+                pictures.size() - kept);
+    const int fewest = tk::kBoardShapes[tk::kBoardSmall].Pairs();
+    if (static_cast<int>(kept) < fewest)
+        std::printf("too few for a game: the smallest board needs %d faces\n", fewest);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,6 +326,7 @@ int main(int argc, char** argv) {
     if (command == "create") return Create(args);
     if (command == "list") return List(args);
     if (command == "extract") return Extract(args);
+    if (command == "cardset") return MakeCardSet(args);
     if (command == "--help" || command == "-h") {
         std::fputs(kUsage, stdout);
         return 0;
