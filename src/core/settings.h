@@ -43,6 +43,9 @@ struct Settings {
     // Where the settings screen stands in the list of card sets: 0 the game's own, then
     // GameContext::cardSets from 1.
     std::int32_t cardSetRow = 0;
+    // The board the player last chose on the settings' Board row: a set of few pictures shows a
+    // smaller one while it is chosen, and passing on to a set that fills it brings it back.
+    std::int32_t boardChosen = kBoardLarge;
 };
 
 // One of the players' card sets the settings offer: its name and how many pictures it has.

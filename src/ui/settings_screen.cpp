@@ -155,8 +155,9 @@ void StepCardSet(GameContext& ctx, int step) {
     pending.cardSetRow += step;
     pending.cardSet = pending.cardSetRow == 0 ? std::string() : ctx.cardSets[pending.cardSetRow - 1].name;
     ShowListRow(ctx, kSlotCardsRow, pending.cardSetRow);
-    // A set of few pictures takes the board down to the largest it fills.
-    pending.boardSize = std::min(pending.boardSize, BoardsFilled(ctx) - 1);
+    // A set of few pictures takes the board down to the largest it fills; the board chosen
+    // comes back with a set that fills it.
+    pending.boardSize = std::min(pending.boardChosen, BoardsFilled(ctx) - 1);
     ShowListRow(ctx, kSlotBoardRow, pending.boardSize);
 }
 
@@ -186,7 +187,10 @@ constexpr OptionRow kOptionRows[] = {
     // The game New Game deals: its board, the people taking turns, and the computer joining them.
     {"tMenuBOARD", 390, kHitBoardPrevious, kHitBoardNext, kSlotBoardRow, 0,
      [](const GameContext& c) { return c.pending.boardSize; }, BoardsFilled, Always,
-     [](GameContext& c, int step) { ShowListRow(c, kSlotBoardRow, c.pending.boardSize += step); },
+     [](GameContext& c, int step) {
+         c.pending.boardChosen = c.pending.boardSize += step;
+         ShowListRow(c, kSlotBoardRow, c.pending.boardSize);
+     },
      MakeBoardRows, true},
     {"tMenuPLAYERS", 430, kHitPlayersPrevious, kHitPlayersNext, kSlotPlayersRow, 0,
      [](const GameContext& c) { return c.pending.people - 1; },
@@ -307,6 +311,7 @@ void PendFromCurrent(GameContext& ctx) {
     pending.cardSetRow = 0;
     for (std::size_t i = 0; i < ctx.cardSets.size(); ++i)
         if (ctx.cardSets[i].name == pending.cardSet) pending.cardSetRow = static_cast<int>(i) + 1;
+    pending.boardChosen = pending.boardSize;
     ShowPendingRows(ctx);
 }
 

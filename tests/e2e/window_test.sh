@@ -71,6 +71,11 @@
 #                                          a 6 x 4 game against the hard computer, chosen with the
 #                                          mouse: the computer plays its turns by itself and the
 #                                          well-done screen shows it the winner
+#   window_test.sh photos <tinselkin>      the players' own cards: a set of 24 made-up photos
+#                                          chosen in the settings, dealt on the 8 x 6 board and won;
+#                                          then a set with broken files in it, which offers only the
+#                                          board its pictures fill, deals it and is won, each file
+#                                          passed over named in the log
 #   window_test.sh best <tinselkin>        win a game by remembering the cards, see its result
 #                                          under the well-done picture, quit; start again and win
 #                                          with more moves: the first game's best stays, is shown
@@ -109,7 +114,7 @@ game_y=0
 readonly kScreenGrab="${TK_SCREEN_GRAB:-}"
 
 usage() {
-    echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|closed-pipe|display-lost|no-language|eight-bit|best <path to tinselkin>" >&2
+    echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|closed-pipe|display-lost|no-language|eight-bit|best|photos <path to tinselkin>" >&2
     echo "       $0 close|message-window <path to tinselkin> <path to tk_close_request>" >&2
     echo "       $0 repaint <path to tinselkin> <path to tk_cover_window>" >&2
     echo "       $0 effects-recorded <path to tinselkin> <path to tk_sound_diff>" >&2
@@ -1743,6 +1748,131 @@ test_family_keys() {
     echo "PASS: a 4 x 3 board chosen and won with the keys alone in $moves moves; its best kept for its board"
 }
 
+# Warm colours for made-up photos (every pixel of a face warm, as card_whole counts faces), and
+# the photos themselves: photo N of a set is two halves, colour A on the left and B on the right,
+# the Nth of the pairs A, B of different colours, at $1 x $2 pixels as a camera might take them.
+readonly kPhotoColours=("220 40 40" "240 150 30" "235 215 60" "235 110 160" "140 70 20" "190 50 120")
+photo_pair() {  # the colours of photo $1 (0 to 29): sets photo_a and photo_b
+    local k=0 a b
+    for a in 0 1 2 3 4 5; do
+        for b in 0 1 2 3 4 5; do
+            [ "$a" -eq "$b" ] && continue
+            [ "$k" -eq "$1" ] && { photo_a=$a photo_b=$b; return; }
+            k=$((k + 1))
+        done
+    done
+}
+make_photo() {  # make_photo N WIDTH HEIGHT FILE
+    photo_pair "$1"
+    local -a ca=(${kPhotoColours[photo_a]}) cb=(${kPhotoColours[photo_b]})
+    convert -size "$2x$3" "xc:rgb(${ca[0]},${ca[1]},${ca[2]})" \
+        -fill "rgb(${cb[0]},${cb[1]},${cb[2]})" -draw "rectangle $(($2 / 2)),0 $2,$3" \
+        -quality 90 "$4" || fail "cannot make the photo $4"
+}
+# Whether the mean colour $1 $2 $3 is photo colour $4, perhaps fainter (a pair found by chance
+# starts to fade the moment its second card shows): the colour scaled to the mean's brightness
+# lies within 40 of it.
+photo_colour() {
+    local -a c=(${kPhotoColours[$4]})
+    local scale=$(( 1000 * ($1 + $2 + $3) / (c[0] + c[1] + c[2]) )) d i
+    local -a m=("$1" "$2" "$3")
+    [ "$scale" -ge 500 ] && [ "$scale" -le 1050 ] || return 1
+    distance=0
+    for i in 0 1 2; do
+        d=$(( 1000 * m[i] - scale * c[i] ))
+        distance=$(( distance + (d < 0 ? -d : d) ))
+    done
+    [ $((distance / 1000)) -lt 40 ]
+}
+# Whether the 4 x 4 means $1 show a photo of two halves: the top-left cell one of the colours, the
+# top-right cell another.
+photo_face() {
+    local -a m=($1)
+    local left="" right="" i
+    for i in 0 1 2 3 4 5; do
+        photo_colour "${m[0]}" "${m[1]}" "${m[2]}" "$i" && left=$i
+        photo_colour "${m[9]}" "${m[10]}" "${m[11]}" "$i" && right=$i
+    done
+    [ -n "$left" ] && [ -n "$right" ] && [ "$left" != "$right" ]
+}
+
+# From the main menu: the settings, the Cards row's arrow ($1: previous or next) $2 times, OK,
+# New Game.
+deal_card_set() {
+    click_menu 340 350  # Settings
+    wait_until settings_shown || fail "no settings screen"
+    local i x=579
+    [ "$1" = previous ] && x=279
+    for i in $(seq "$2"); do click_settings_arrow "$x" 520; done
+    snap && keep_shot "settings-cards-$1-$2"
+    click_menu 110 580  # OK
+    wait_until menu_shown || fail "OK on the settings did not return to the menu"
+    click_menu 340 190  # New Game
+    wait_until panel_hidden || fail "New Game did not deal"
+}
+
+test_photos() {
+    need Xvfb xdotool identify convert compare
+    copy_game
+    local sets="$save_dir/Card sets" n
+    mkdir -p "$sets/Photos" "$sets/Mixed"
+    for n in $(seq 0 23); do make_photo "$n" 1600 1200 "$sets/Photos/photo $n.jpg"; done
+    for n in $(seq 24 29); do make_photo "$n" 900 1200 "$sets/Mixed/IMG_$n.JPG"; done
+    # Broken files among them: a JPEG cut off in its header, a text named as a picture, and a PNG
+    # whose header claims 100000 x 100000 pixels.
+    head -c 100 "$sets/Mixed/IMG_24.JPG" >"$sets/Mixed/cut.jpg"
+    echo "not a photo" >"$sets/Mixed/notes.jpg"
+    printf '\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0\0\0\0\0' \
+        >"$sets/Mixed/huge.png"
+    start_xvfb
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    start_game_window /LOG
+    skip_splashes
+
+    # The sets by name: Mixed, then Photos.
+    deal_card_set next 2
+    set_board 8 6
+    snap && keep_shot board-photos
+    win_by_memory 0
+    for n in $(seq 0 47); do
+        photo_face "${face[n]}" || fail "card $n showed no photo of the set: ${face[n]}"
+    done
+    snap_well_done "$work/won.ppm"
+    echo "the set of 24 photos dealt on the 8 x 6 board and won in $moves moves"
+    click 640 360
+    wait_until menu_shown || fail "a click on the well-done screen did not open the menu"
+
+    # Mixed: nine pictures, six of them photos. It fills only the 4 x 3 board, which the settings
+    # then offer alone.
+    deal_card_set previous 1
+    set_board 4 3
+    local corner
+    corner="$(look 165 5 110 110)" || fail "the screen could not be read"
+    [ "${corner%% *}" -eq 0 ] || fail "a card shows where the 8 x 6 board's corner is: the set's board is not 4 x 3"
+    win_by_memory 0
+    for n in $(seq 0 11); do
+        photo_face "${face[n]}" || fail "card $n of the broken set showed no photo: ${face[n]}"
+    done
+    echo "the set with broken files dealt on the 4 x 3 board and won in $moves moves"
+    snap_well_done "$work/won2.ppm"
+    click 640 360
+    wait_until menu_shown || fail "a click on the well-done screen did not open the menu"
+    press_once Escape
+    wait_for_game_exit || fail "the game still runs after Escape on the menu"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+    tr -d '\r' <"$save_dir/Tinselkin.prefs" | grep -qx "CardSet = Mixed" || fail "the set chosen is not in the preferences"
+    local logs=("$save_dir/Log "*.log) passed
+    [ -f "${logs[0]}" ] || fail "no log in '$save_dir' after a run with /LOG"
+    passed="$(grep -a 'passed over' "${logs[0]}" || true)"
+    # Only broken files are passed over (which of them a deal draws is the deal's chance).
+    if grep -av -e "cut.jpg passed over" -e "notes.jpg passed over" -e "huge.png passed over" <<<"$passed" | grep -q .; then
+        fail "a good photo was passed over: $passed"
+    fi
+    echo "passed over, as the log says: $(grep -c . <<<"$passed") broken files"
+    echo "PASS: a set of 24 photos chosen in the settings, dealt and won; a set with broken files dealt on the board it fills and won"
+}
+
 # Whose turn it is, from the frame of the players' boxes: the box of the one to play is framed in
 # gold (warm), the others are not. The first seat stands in the left margin, the computer (the
 # last of two) in the right. Sets turn_side to left, right or none.
@@ -1915,6 +2045,7 @@ case "$kCase" in
     best) test_best ;;
     family-keys) test_family_keys ;;
     family-computer) test_family_computer ;;
+    photos) test_photos ;;
     effects-recorded) test_effects_recorded ;;
     *) usage ;;
 esac

@@ -133,6 +133,49 @@ TEST_F(SettingsTest, ArrowsStopAtTheEndsAndChangeOnlyThePendingValues) {
     EXPECT_EQ(ctx.current.gameScreen, kWindowed);
 }
 
+// The Cards row offers the players' sets that fill a board, each with its pictures counted; a set
+// of few pictures offers only the boards it fills, and the board chosen comes back with a set
+// that fills it.
+TEST_F(SettingsTest, ACardSetOffersTheBoardsItFillsAndTheChosenBoardComesBack) {
+    const auto set = [&](const std::string& name, int pictures) {
+        fs::create_directories(dir / "Card sets" / name);
+        for (int i = 0; i < pictures; ++i)
+            std::ofstream(dir / "Card sets" / name / (std::to_string(i) + ".jpg")) << "x";
+    };
+    set("Few", 8);
+    set("Many", 24);
+    set("Tiny", 5);  // fills no board: not offered
+    Enter();
+    ASSERT_EQ(ctx.cardSets.size(), 2u);
+    EXPECT_EQ(ctx.cardSets[0].name, "Few");
+    EXPECT_EQ(ctx.cardSets[0].pictures, 8);
+    EXPECT_EQ(ctx.cardSets[1].name, "Many");
+    EXPECT_EQ(ctx.pending.boardSize, kBoardLarge);
+
+    Click(kHitCardsNext);
+    EXPECT_EQ(ctx.pending.cardSet, "Few");
+    EXPECT_EQ(ctx.pending.boardSize, kBoardSmall);
+    Click(kHitBoardNext);  // the set fills no larger board
+    EXPECT_EQ(ctx.pending.boardSize, kBoardSmall);
+    Click(kHitCardsNext);
+    EXPECT_EQ(ctx.pending.cardSet, "Many");
+    EXPECT_EQ(ctx.pending.boardSize, kBoardLarge) << "the board chosen, back with a set that fills it";
+    Click(kHitBoardPrevious);
+    EXPECT_EQ(ctx.pending.boardSize, kBoardMedium);
+    Click(kHitCardsPrevious);
+    EXPECT_EQ(ctx.pending.boardSize, kBoardSmall);
+    Click(kHitCardsPrevious);
+    EXPECT_EQ(ctx.pending.cardSet, "");
+    EXPECT_EQ(ctx.pending.boardSize, kBoardMedium);
+    Click(kHitCardsPrevious);  // the game's own cards are the first row
+    EXPECT_EQ(ctx.pending.cardSetRow, 0);
+
+    Click(kHitCardsNext);
+    Click(kHitSettingsOk);
+    EXPECT_EQ(ctx.current.cardSet, "Few");
+    EXPECT_EQ(ctx.current.boardSize, kBoardSmall);
+}
+
 TEST_F(SettingsTest, OnlyMusicOrOnlyLanguageReopensNothing) {
     const int picturesBefore = LogLinesStartingWith("Load asset (back.png)");
     Enter();
