@@ -26,6 +26,12 @@ void ResumeMusicIfPaused(GameContext& ctx) {
     if (ctx.rt.GetSoundStatus(kMusicSound) == SoundStatus::Paused) ctx.rt.ResumeSound(kMusicSound);
 }
 
+// The game going to the background may not come back (a logout, a shut-down): what is on the
+// table is kept.
+void KeepGameInBackground(GameContext& ctx) {
+    if (ctx.loop.gameInProgress && ctx.keepGame) ctx.keepGame(ctx);
+}
+
 // True when the event applied the settings: what is still queued belongs to the old screen.
 bool HandleWindowEvent(GameContext& ctx, const WindowEvent& event) {
     LoopState& loop = ctx.loop;
@@ -41,12 +47,14 @@ bool HandleWindowEvent(GameContext& ctx, const WindowEvent& event) {
             break;
         case WindowEventType::WindowMinimized:
             if (ctx.current.gameScreen == kWindowed) PauseMusicIfPlaying(ctx);
+            KeepGameInBackground(ctx);
             break;
         case WindowEventType::WindowRestored:
         case WindowEventType::WindowActivated:
             ResumeMusicIfPaused(ctx);
             break;
         case WindowEventType::WindowDeactivated:
+            KeepGameInBackground(ctx);
             if (ctx.current.gameScreen != kBorderless) break;
             PauseMusicIfPlaying(ctx);
             // The settings just reopened the screen: that focus change is ours, not the player's.
@@ -178,13 +186,16 @@ void SettleTurnedPair(GameContext& ctx) {
         case MatchEvent::PairFound:
             ctx.cues.Cue(Effect::PairFound);
             ShowSeatPairs(ctx, seat);
+            if (ctx.keepGame) ctx.keepGame(ctx);
             break;
         case MatchEvent::PairTurnedBack:
             ctx.cues.Cue(Effect::PairTurnedBack);
             if (ScoreboardShown(ctx.match)) ctx.cues.Cue(Effect::TurnPasses);
+            if (ctx.keepGame) ctx.keepGame(ctx);
             break;
         case MatchEvent::Won: {
             ctx.cues.Cue(Effect::GameWon);
+            if (ctx.forgetKeptGame) ctx.forgetKeptGame(ctx);
             ShowSeatPairs(ctx, seat);
             // Only a game of one person alone counts for its board's best results.
             const int size = BoardSizeOf(ctx.board.shape);
@@ -243,6 +254,8 @@ bool RunPass(GameContext& ctx) {
     if (ctx.loop.fatalStop) return false;
     rt.Flip();
     if (!rt.ScreenActive()) {
+        if (!ctx.loop.away) KeepGameInBackground(ctx);
+        ctx.loop.away = true;
         if (rt.GetSoundStatus(kMusicSound) == SoundStatus::Playing) {
             rt.PauseSound(kMusicSound);
             ctx.loop.musicPausedWhileInactive = true;
@@ -254,6 +267,7 @@ bool RunPass(GameContext& ctx) {
         // Time in the background is not play: the next pass counts from here.
         ctx.loop.clockMicros = rt.ClockMicros();
     } else {
+        ctx.loop.away = false;
         // A full screen gets no activation event, so it resumes what going inactive paused.
         if (!InWindowMode(ctx) && ctx.loop.musicPausedWhileInactive) ResumeMusicIfPaused(ctx);
         ctx.loop.musicPausedWhileInactive = false;
@@ -328,6 +342,7 @@ void ToggleMusic(GameContext& ctx) {
 
 void QuitSequence(GameContext& ctx) {
     Runtime& rt = ctx.rt;
+    if (ctx.keepGame) ctx.keepGame(ctx);
     if (ctx.savePreferences) ctx.savePreferences(ctx);
     if (rt.GetSoundStatus(kMusicSound) == SoundStatus::Playing) {
         for (int volume = 100; volume >= 10; volume -= 10) rt.SetSoundVolume(kMusicSound, volume);

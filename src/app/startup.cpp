@@ -4,6 +4,7 @@
 #include "app/directories.h"
 #include "app/frame_loop.h"
 #include "app/frame_render.h"
+#include "app/kept_game.h"
 #include "app/preferences.h"
 #include "app/screen_build.h"
 #include "app/shutdown.h"
@@ -47,6 +48,7 @@ bool ShowStudioSplash(GameContext& ctx, StudioLogoAhead& logo) {
 void RemoveOurLeftovers(const std::string& saveTo) {
     RemoveStaleReplacements(saveTo + kPreferencesFileName);
     RemoveStaleReplacements(saveTo + kBestResultsFileName);
+    RemoveStaleReplacements(saveTo + kKeptGameFileName);
     RemoveStaleFiles(saveTo, kScreenshotPrefix, std::string(".png") + kPngPartSuffix);
 }
 
@@ -68,7 +70,10 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     ctx.pending = ctx.current;
     ctx.savePreferences = SavePreferences;
     // A display that goes away ends the game, but not before the settings in force are saved.
+    ctx.keepGame = KeepGame;
+    ctx.forgetKeptGame = ForgetKeptGame;
     ctx.rt.SetDisplayLostHandler([&ctx] {
+        if (ctx.keepGame) ctx.keepGame(ctx);
         if (ctx.savePreferences) ctx.savePreferences(ctx);
     });
     // The best results live beside the preferences, wherever those were settled.
@@ -93,6 +98,8 @@ bool StartGameIn(GameContext& ctx, const std::vector<std::string>& arguments) {
     LoadEffects(ctx, listed);
     if (!BuildOpenedScreen(ctx, splashShown ? Pictures::AllButStudioLogo : Pictures::All, listed))
         return false;
+    // The game left last time, on the table behind Continue.
+    ContinueKeptGame(ctx);
     BeginLoop(ctx);
     return true;
 }

@@ -203,6 +203,8 @@ void ShowPhotoFaces(GameContext& ctx) {
 
 CardFaces ChooseDeckFaces(GameContext& ctx, BoardShape shape) {
     ctx.photoFaces.clear();
+    ctx.photoFaceSet.clear();
+    ctx.photoFaceFiles.clear();
     ShowPhotoFaces(ctx);
     const std::string& name = ctx.current.cardSet;
     if (name.empty()) return kCardFaces;
@@ -236,15 +238,56 @@ CardFaces ChooseDeckFaces(GameContext& ctx, BoardShape shape) {
                 continue;
             }
             ctx.photoFaces.push_back(std::move(face.face));
+            ctx.photoFaceFiles.push_back(face.file);
         }
     }
     if (static_cast<int>(ctx.photoFaces.size()) < pairs) {
         LogValue(ctx.log, label, "too few readable pictures for this board, the game's own cards dealt");
         ctx.photoFaces.clear();
+        ctx.photoFaceFiles.clear();
         return kCardFaces;
     }
+    ctx.photoFaceSet = set->name;
     ShowPhotoFaces(ctx);
     return {kSlotFirstPhotoFace, pairs};
+}
+
+bool RemakePhotoFaces(GameContext& ctx, const std::string& setName, const std::vector<std::string>& pictures,
+                      std::string& why) {
+    ctx.photoFaces.clear();
+    ctx.photoFaceSet.clear();
+    ctx.photoFaceFiles.clear();
+    ShowPhotoFaces(ctx);
+    const std::vector<CardSet> sets = ListCardSets(ctx.paths.saveTo);
+    const auto set =
+        std::find_if(sets.begin(), sets.end(), [&](const CardSet& s) { return s.name == setName; });
+    if (set == sets.end()) {
+        why = "its card set is gone";
+        return false;
+    }
+    if (static_cast<int>(pictures.size()) > kSlotLastPhotoFace - kSlotFirstPhotoFace + 1) {
+        why = "more pictures than the board has pairs";
+        return false;
+    }
+    for (const std::string& picture : pictures) {
+        if (std::find(set->pictures.begin(), set->pictures.end(), picture) == set->pictures.end()) {
+            why = "a picture of its card set is gone";
+            return false;
+        }
+    }
+    std::vector<Image> faces;
+    for (PhotoFace& face : PreparePhotoFaces(*set, pictures, std::max(ctx.board.cardSize, 1))) {
+        if (face.face.Empty()) {
+            why = "a picture of its card set cannot be read: " + face.why;
+            return false;
+        }
+        faces.push_back(std::move(face.face));
+    }
+    ctx.photoFaces = std::move(faces);
+    ctx.photoFaceSet = setName;
+    ctx.photoFaceFiles = pictures;
+    ShowPhotoFaces(ctx);
+    return true;
 }
 
 }  // namespace tk

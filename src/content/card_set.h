@@ -84,6 +84,11 @@ std::vector<PhotoFace> PreparePhotoFaces(const CardSet& set, const std::vector<s
 // set chosen, the set gone or too small, too few of its pictures readable; each logged) the
 // game's own faces.
 CardFaces ChooseDeckFaces(GameContext& ctx, BoardShape shape);
+// A kept game's photo faces made again: the named pictures of the set, in their order, at the
+// board's card size, shown in the photo slots. False, with `why`, when the set or one of the
+// pictures is gone or cannot be read; no photo faces are left then.
+bool RemakePhotoFaces(GameContext& ctx, const std::string& setName, const std::vector<std::string>& pictures,
+                      std::string& why);
 // The photo faces made sprites again, after the screen was opened anew.
 void ShowPhotoFaces(GameContext& ctx);
 

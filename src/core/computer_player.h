@@ -46,6 +46,10 @@ public:
     void Observe(CellRef place, int picture);
     // A new game: nothing seen yet.
     void Clear() { memory_.clear(); }
+    // What it remembers, the most recently seen last (a game kept for later keeps it), and how
+    // many cards its level remembers.
+    const std::deque<std::pair<CellRef, int>>& Remembered() const { return memory_; }
+    int Capacity() const { return capacity_; }
     // The place to turn next, among the face-down cards (none when there is none: column -1).
     CellRef Choose(const TableView& table, Random& random) const;
 

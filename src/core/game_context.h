@@ -56,7 +56,11 @@ struct GameContext {
     std::map<int, Image> pictures;                       // numbered pictures that are not sprites
     Board board;
     std::vector<Image> photoFaces;  // the faces made from the player's card set for this deal
-    Match match;                    // who plays the board, and whose turn it is
+    // The set this deal's photo faces came from (the settings may name another by now), and the
+    // picture each face was made from, in the faces' order; empty with the game's own faces.
+    std::string photoFaceSet;
+    std::vector<std::string> photoFaceFiles;
+    Match match;  // who plays the board, and whose turn it is
     Snowfall snow;
     MenuHitTable hits{};
     std::array<Font, 4> fonts;  // menu items, options, credits, buttons
@@ -76,6 +80,11 @@ struct GameContext {
     // better of each record, for another copy of the game may have done better since start-up;
     // start-up sets it.
     std::function<void(GameContext&)> readBestResults;
+    // Keeps the game in progress in its file for a later start (or removes the file when nothing
+    // is worth keeping), and removes it when the game was won or a new one dealt; start-up sets
+    // them.
+    std::function<void(GameContext&)> keepGame;
+    std::function<void(GameContext&)> forgetKeptGame;
 };
 
 // The current language's text for a key; empty when the language has none.

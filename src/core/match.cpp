@@ -29,6 +29,7 @@ void DealNewGame(Board& board, LoopState& loop, Random& random, Match* match) {
         match->pairs.assign(static_cast<std::size_t>(match->Players()), 0);
         match->computer.Clear();
         match->computerWait = 0;
+        match->newDeal = true;
     }
     loop.gameInProgress = true;
 }

@@ -26,6 +26,8 @@ struct Match {
     std::vector<std::int32_t> pairs = std::vector<std::int32_t>(1);  // pairs found, by player
     ComputerPlayer computer;        // watches every card turned, and plays in its seat
     std::int32_t computerWait = 0;  // passes since the computer's last card, or its turn began
+    // Dealt and not played yet: a game kept from before is no longer the one to continue.
+    bool newDeal = false;
 
     int Players() const { return people + (opponent != kNoOpponent ? 1 : 0); }
     bool ComputersTurn() const { return opponent != kNoOpponent && turn == people; }

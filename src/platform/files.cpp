@@ -319,4 +319,8 @@ void RemoveStaleReplacements(const std::string& path) {
     ::closedir(dir);
 }
 
+bool RemoveFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 }  // namespace tk

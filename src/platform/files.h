@@ -71,6 +71,10 @@ private:
     std::string temporary_;  // target_ + ".tmp-" + our process id
 };
 
+// Removes the file at path (a link itself, not what it names); true when nothing is there
+// afterwards.
+bool RemoveFile(const std::string& path);
+
 // The file a path finally names: symbolic links followed one after another, a relative link read
 // from its own folder. The path itself when it is no link (or nothing is there); a link's target may
 // be missing. "" when the chain goes round or is too long.

@@ -76,6 +76,8 @@
 #                                          then a set with broken files in it, which offers only the
 #                                          board its pictures fill, deals it and is won, each file
 #                                          passed over named in the log
+#   window_test.sh continue <tinselkin>    two pairs turned, the game killed, started again:
+#                                          Continue is there and brings back the same board
 #   window_test.sh best <tinselkin>        win a game by remembering the cards, see its result
 #                                          under the well-done picture, quit; start again and win
 #                                          with more moves: the first game's best stays, is shown
@@ -114,7 +116,7 @@ game_y=0
 readonly kScreenGrab="${TK_SCREEN_GRAB:-}"
 
 usage() {
-    echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|closed-pipe|display-lost|no-language|eight-bit|best|photos <path to tinselkin>" >&2
+    echo "usage: $0 window|play|keys|settings|startup|desktop-box|no-display|no-display-x11|signals|fallback|no-sound|closed-pipe|display-lost|no-language|eight-bit|best|photos|continue <path to tinselkin>" >&2
     echo "       $0 close|message-window <path to tinselkin> <path to tk_close_request>" >&2
     echo "       $0 repaint <path to tinselkin> <path to tk_cover_window>" >&2
     echo "       $0 effects-recorded <path to tinselkin> <path to tk_sound_diff>" >&2
@@ -1873,6 +1875,65 @@ test_photos() {
     echo "PASS: a set of 24 photos chosen in the settings, dealt and won; a set with broken files dealt on the board it fills and won"
 }
 
+test_continue() {
+    need Xvfb xdotool identify convert compare
+    start_at_main_menu
+    click 640 $((kMenuTop + 190))  # Start
+    wait_until panel_hidden || fail "Start did not begin a game"
+    set_board 8 6
+    read_cards 0
+    back_face="${seen_face[0]}"
+    moves=0
+    local -a found=()
+    play_pair 0 1
+    found[0]=$pair_found
+    play_pair 2 3
+    found[2]=$pair_found
+    local -a before=("${face[0]}" "${face[1]}" "${face[2]}" "${face[3]}")
+    [ -f "$save_dir/Tinselkin.game" ] || fail "no game kept after two pairs settled"
+    kill -KILL "$game_pid"
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+    echo "two pairs turned (found: ${found[0]}, ${found[2]}), the game killed"
+
+    start_game_window
+    skip_splashes
+    snap || fail "no screenshot of the menu"
+    local level
+    level="$(brightest 540 $((kMenuTop + 250)) 200 40)"
+    [ -n "$level" ] && [ "$level" -ge 230 ] || fail "Continue is greyed after the restart (brightest $level)"
+    keep_shot menu-continue
+    click 640 $((kMenuTop + 250))  # Continue
+    wait_until panel_hidden || fail "Continue did not bring back the board"
+    read_cards 0 1 2 3
+    local n
+    for n in 0 2; do
+        if [ "${found[n]}" = 1 ]; then
+            card_gone "$n" && card_gone $((n + 1)) || fail "cards $n and $((n + 1)) were found, and are back"
+        else
+            card_down "$n" && card_down $((n + 1)) || fail "cards $n and $((n + 1)) are not face down after Continue"
+        fi
+    done
+    snap && keep_shot board-continued
+    # The cards that stayed show the faces they showed before the kill.
+    for n in 0 2; do
+        [ "${found[n]}" = 1 ] && continue
+        play_pair "$n" $((n + 1))
+        [ "$pair_found" = 0 ] || fail "cards $n and $((n + 1)), a wrong pair before, went as a pair"
+        face_distance "${face[n]}" "${before[n]}"
+        [ "$distance" -lt 150 ] || fail "card $n shows another face after Continue ($distance)"
+        face_distance "${face[n + 1]}" "${before[n + 1]}"
+        [ "$distance" -lt 150 ] || fail "card $((n + 1)) shows another face after Continue ($distance)"
+    done
+    press_once Escape
+    wait_until menu_shown || fail "Escape on the board did not open the menu"
+    press_once Escape
+    wait_for_game_exit || fail "the game still runs after Escape on the menu"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
+    [ -f "$save_dir/Tinselkin.game" ] || fail "the game in progress was not kept at the quit"
+    echo "PASS: two pairs turned, the game killed and started again: Continue brings back the same board"
+}
+
 # Whose turn it is, from the frame of the players' boxes: the box of the one to play is framed in
 # gold (warm), the others are not. The first seat stands in the left margin, the computer (the
 # last of two) in the right. Sets turn_side to left, right or none.
@@ -2046,6 +2107,7 @@ case "$kCase" in
     family-keys) test_family_keys ;;
     family-computer) test_family_computer ;;
     photos) test_photos ;;
+    continue) test_continue ;;
     effects-recorded) test_effects_recorded ;;
     *) usage ;;
 esac
