@@ -8,6 +8,11 @@ foreach(program IN ITEMS tinselkin tinselkin-pack)
     message(FATAL_ERROR "No ${program} staged in ${staged}/bin")
   endif()
   file(RENAME ${staged}/bin/${program} ${staged}/games/${program})
+  # The install's strip keeps .comment, the compilers' names, which a package has no use for.
+  if(CPACK_STRIP_FILES)
+    execute_process(COMMAND ${CPACK_TINSELKIN_STRIP} --remove-section=.comment ${staged}/games/${program}
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()
 endforeach()
 file(GLOB left ${staged}/bin/*)
 if(left)

@@ -31,12 +31,31 @@ for size in 16 24 32 48 64 128 256 512; do
     expected_files+=("share/icons/hicolor/${size}x$size/apps/$app_id.png")
 done
 
+# $1: a program. The release is hardened (see CMakeLists.txt): position-independent, bound now
+# with full RELRO, a stack protector, and libc's checked calls in place of the plain ones.
+check_hardened() {
+    local program="$1" header dynamic segments symbols
+    header="$(readelf -hW "$program")" && dynamic="$(readelf -dW "$program")" &&
+        segments="$(readelf -lW "$program")" && symbols="$(readelf --dyn-syms -W "$program")" ||
+        { fail "readelf cannot read $program"; return; }
+    grep -qE '^\s*Type:\s+DYN' <<<"$header" && grep -qE '\(FLAGS_1\).*\bPIE\b' <<<"$dynamic" ||
+        fail "$program is not a position-independent executable"
+    grep -qE '\(FLAGS\).*\bBIND_NOW\b|\(FLAGS_1\).*\bNOW\b' <<<"$dynamic" || fail "$program is not bound now"
+    grep -q 'GNU_RELRO' <<<"$segments" || fail "$program has no RELRO segment"
+    grep -qw '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+    # __printf_chk and its kind (the pattern leaves __stack_chk_fail out).
+    grep -qE '\b__[a-z0-9_]+_chk\b' <<<"$symbols" ||
+        fail "$program calls none of libc's checked functions (no _FORTIFY_SOURCE)"
+}
+
 # $1: the prefix, $2: the programs' folder below it.
 check_tree() {
     local prefix="$1" bindir="$2" file size
     for file in "$bindir/tinselkin" "$bindir/tinselkin-pack" "${expected_files[@]}"; do
         [ -f "$prefix/$file" ] || fail "$prefix: no $file"
     done
+    check_hardened "$prefix/$bindir/tinselkin"
+    check_hardened "$prefix/$bindir/tinselkin-pack"
     for size in 16 24 32 48 64 128 256 512; do
         file="$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png"
         [ "$(identify -format '%wx%h' "$file" 2>/dev/null)" = "${size}x$size" ] || fail "$file is not $size px"
@@ -90,12 +109,14 @@ report="$(appstreamcli validate --no-net "$metainfo" 2>&1)" ||
     fail "appstreamcli validate failed"
 echo "$report"
 grep -qE '^[EW]: ' <<<"$report" && fail "appstreamcli validate reports errors or warnings"
+# Every tag down to the informational and pedantic ones fails: the package has none today (the
+# hardening ones among them), so anything lintian finds is new and wants mending or an override.
 status=0
-report="$(lintian --fail-on error,warning "$deb" 2>&1)" || status=$?
+report="$(lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$deb" 2>&1)" || status=$?
 # (Run as root, as in a container, it says so on every run: no finding.)
 report="$(grep -v 'running with root privileges' <<<"$report" || true)"
 [ "$status" -eq 0 ] || fail "lintian (exit code $status): $report"
-echo "lintian: ${report:-no error, no warning}"
+echo "lintian --pedantic: ${report:-no tag at all}"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures install checks failed" >&2

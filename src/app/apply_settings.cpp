@@ -21,6 +21,8 @@ void ApplySettings(GameContext& ctx) {
     }
 
     if (pending.music != current.music) SetMusic(ctx, pending.music != 0);
+    current.effects = pending.effects;
+    if (current.effects == 0) ctx.rt.StopEffects();
     // The game New Game deals next; a game in progress plays on as it was dealt.
     current.boardSize = pending.boardSize;
     current.people = pending.people;

@@ -123,11 +123,14 @@ bool ClickByKey(GameContext& ctx, ScreenPoint at) {
     return applied;
 }
 
-// One focus key or pad direction: a move, or with none a click where the focus is. The first
-// one shows the ring. True when it applied the settings: the rest belongs to the old screen.
+// One focus key or pad direction: a move, or with none a click where the focus is. A move while
+// the ring is hidden only shows it, where the focus is: the player sees where it starts before it
+// goes anywhere. True when it applied the settings: the rest belongs to the old screen.
 bool UseFocus(GameContext& ctx, const FocusMove* move) {
     if (ctx.loop.state == GameState::StudioSplash || ctx.loop.state == GameState::TitleSplash) return false;
+    const bool wasShown = ctx.focus.shown;
     ctx.focus.shown = true;
+    if (move != nullptr && !wasShown) return false;
     return ClickByKey(ctx, move != nullptr ? MoveFocus(ctx, *move) : FocusClick(ctx));
 }
 
@@ -318,8 +321,8 @@ void TakeScreenshot(GameContext& ctx) {
 }
 
 void PlayCuedEffects(GameContext& ctx) {
-    // The Music setting silences the whole game, effects and all.
-    if (ctx.current.music != 0) {
+    // The effects have a setting of their own: M and the Music setting leave them be.
+    if (ctx.current.effects != 0) {
         for (int effect = 0; effect < kEffectCount; ++effect)
             if (ctx.cues.Cued(static_cast<Effect>(effect))) ctx.rt.PlayEffect(effect);
     }
@@ -331,7 +334,6 @@ void SetMusic(GameContext& ctx, bool on) {
         ctx.rt.PlaySoundLooped(kMusicSound);
     } else {
         ctx.rt.StopSound(kMusicSound);
-        ctx.rt.StopEffects();
     }
     ctx.current.music = on ? 1 : 0;
 }

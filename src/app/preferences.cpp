@@ -43,6 +43,11 @@ constexpr SavedKey<Settings> kKeys[] = {
      .kind = SavedKind::Text,
      .text = [](Settings& s) { return &s.cardSet; },
      .omitWhenDefault = true},
+    {.key = "Effects",
+     .kind = SavedKind::Switch,
+     .number = [](Settings& s) { return &s.effects; },
+     .numberDefault = 1,
+     .omitWhenDefault = true},
 };
 
 }  // namespace

@@ -101,6 +101,7 @@ void LogInitialSettings(GameContext& ctx) {
     const std::string screen = GameScreenName(settings.gameScreen);
     if (!screen.empty()) LogValue(log, "GameScreen:", screen);
     LogValue(log, "Music:", settings.music != 0 ? "On" : "Off");
+    if (settings.effects == 0) LogValue(log, "Effects:", "Off");
     LogValue(log, "ScreenMode:", settings.screenMode);
 }
 

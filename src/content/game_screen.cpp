@@ -78,7 +78,20 @@ void SettleStartupScreen(GameContext& ctx) {
     LogValue(ctx.log, "ScreenWidth:", std::to_string(desktop.width));
     LogValue(ctx.log, "ScreenHeight:", std::to_string(desktop.height));
     MendScreenSettings(ctx);
+    OfferTheWindowSize(ctx);
     SettleScreenSize(ctx);
+}
+
+void OfferTheWindowSize(GameContext& ctx) {
+    // The settings show the window size that OK applies: one the display does not list (a
+    // desktop that changed, a size written by hand) is offered among the others.
+    std::vector<std::string>& modes = ctx.screenModes;
+    int w = 0, h = 0;
+    ParseScreenMode(ctx.current.screenMode, w, h);
+    if (w <= 0 || h <= 0 || std::find(modes.begin(), modes.end(), ctx.current.screenMode) != modes.end())
+        return;
+    modes.push_back(ctx.current.screenMode);
+    std::sort(modes.begin(), modes.end());
 }
 
 bool MendScreenSettings(GameContext& ctx) {
@@ -103,8 +116,10 @@ bool MendScreenSettings(GameContext& ctx) {
         mended = true;
     }
     // Every screen-sized picture is made at the window's size: a giant one would take gigabytes.
+    // Only a window uses the size; away from one, the size kept is the player's, not this display's.
     const Size largest = LargestDisplayMode(ctx.rt);
-    if (largest.width > 0 && largest.height > 0 && (w > largest.width || h > largest.height)) {
+    if (current.gameScreen == kWindowed && largest.width > 0 && largest.height > 0 &&
+        (w > largest.width || h > largest.height)) {
         const std::string fitted = SizeText(largest.width, largest.height);
         LogValue(ctx.log, "Window size clamped:", current.screenMode + " -> " + fitted);
         current.screenMode = fitted;

@@ -28,6 +28,9 @@ void SettleScreenSize(GameContext& ctx);
 // Start-up: the list of window sizes, and the screen size from the desktop (logged), or from
 // ScreenMode for a window, once the settings are mended.
 void SettleStartupScreen(GameContext& ctx);
+// Adds the window size in force to the sizes the settings offer when the display does not list
+// it, so that the settings show the size OK applies.
+void OfferTheWindowSize(GameContext& ctx);
 
 // Settings that no screen can be opened with are mended where they stand, so that the mended
 // values are also what the quit saves; each mend writes a log line. A ScreenMode that reads as

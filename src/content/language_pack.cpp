@@ -79,8 +79,11 @@ PackForm FormOf(const std::string& packPath) {
 }
 
 // Enumeration's name-keyed table: a later file with the same name replaces the earlier code. Its
-// order (the names' bytes) is the order of the language list.
-using NameTable = std::map<std::string, std::string>;
+// order, the names as a reader sorts them, is the order of the language list.
+struct ByName {
+    bool operator()(const std::string& a, const std::string& b) const { return SortsBefore(a, b); }
+};
+using NameTable = std::map<std::string, std::string, ByName>;
 
 bool EnumerateDirectory(const std::string& packPath, NameTable& table) {
     std::vector<std::string> names;
@@ -239,9 +242,9 @@ bool EnumerateGameLanguages(GameContext& ctx) {
     std::size_t builtIn = ctx.languages.size();
     if (!englishListed) {
         if (ctx.languages.size() == kMaxOfferedLanguages) ctx.languages.pop_back();
-        const auto place =
-            std::find_if(ctx.languages.begin(), ctx.languages.end(),
-                         [&](const LanguageInfo& language) { return englishName < language.name; });
+        const auto place = std::find_if(
+            ctx.languages.begin(), ctx.languages.end(),
+            [&](const LanguageInfo& language) { return SortsBefore(englishName, language.name); });
         builtIn = static_cast<std::size_t>(place - ctx.languages.begin());
         ctx.languages.insert(place, LanguageInfo{kFallbackLanguage, englishName});
     }

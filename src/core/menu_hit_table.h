@@ -41,6 +41,7 @@ enum MenuHit : int {
     kHitOpponentNext = 22,
     kHitCardsPrevious = 23,
     kHitCardsNext = 24,
+    kHitEffectsBox = 25,
     kMenuHitEntries,  // stays last: the table has room for every entry above
 };
 

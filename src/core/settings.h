@@ -46,6 +46,8 @@ struct Settings {
     // The board the player last chose on the settings' Board row: a set of few pictures shows a
     // smaller one while it is chosen, and passing on to a set that fills it brings it back.
     std::int32_t boardChosen = kBoardLarge;
+    // The sound effects: 0 off, 1 on; the music is a setting of its own.
+    std::int32_t effects = 1;
 };
 
 // One of the players' card sets the settings offer: its name and how many pictures it has.

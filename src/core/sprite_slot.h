@@ -75,6 +75,8 @@ enum SpriteSlot : int {
     kSlotLastPhotoFace = 117,
     // The settings' row of the cards' pictures: the game's own, or one of the players' sets.
     kSlotCardsRow = 118,
+    // The well-done banner's words in the current language, laid over its picture.
+    kSlotWellDoneWords = 119,
 };
 
 }  // namespace tk

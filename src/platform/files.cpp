@@ -169,8 +169,10 @@ bool FileReplacement::Begin(const std::string& path) {
     if (existed) {
         // The player's choice of who may read the file survives the replacement. The owner first:
         // changing it may clear some of the bits.
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            static_cast<void>(::fchown(fd_, old.st_uid, old.st_gid));
+        // Only root may give a file away; anyone else keeps the new file as their own.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+        }
         if (::fchmod(fd_, old.st_mode & 07777) != 0) {
             const int why = errno;
             Abandon();

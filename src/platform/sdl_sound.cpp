@@ -3,6 +3,7 @@
 // effects are decoded whole and mixed over it.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/sdl_runtime.h"
@@ -34,6 +35,27 @@ private:
     SDL_AudioDeviceID device_;
 };
 
+// The device plays out the last buffer it was given: closed under music still heard, the sound
+// would end on a click. So the music and the effects fade out first, and the device closes once the
+// mixer has mixed them down to silence; the wait is bounded for a device whose callback no longer
+// comes.
+void FadeOutBeforeClosing(SDL_AudioDeviceID device, SoundMixer& mixer) {
+    {
+        AudioLock lock(device);
+        mixer.StopMusic();
+        mixer.StopEffects();
+    }
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(SoundMixer::kMusicRampMilliseconds + 200);
+    while (std::chrono::steady_clock::now() < deadline) {
+        {
+            AudioLock lock(device);
+            if (mixer.Silent()) return;
+        }
+        SDL_Delay(1);
+    }
+}
+
 }  // namespace
 
 bool SdlRuntime::State::OpenAudio() {
@@ -59,7 +81,10 @@ bool SdlRuntime::State::OpenAudio() {
 }
 
 void SdlRuntime::State::CloseAudio() {
-    if (audioDevice != 0) SDL_CloseAudioDevice(audioDevice);
+    if (audioDevice != 0) {
+        FadeOutBeforeClosing(audioDevice, *mixer);
+        SDL_CloseAudioDevice(audioDevice);
+    }
     audioDevice = 0;
     mixer.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

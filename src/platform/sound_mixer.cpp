@@ -136,7 +136,9 @@ struct SoundMixer::Stream {
     }
 };
 
-SoundMixer::SoundMixer(int rate) : rate_(rate) {}
+SoundMixer::SoundMixer(int rate)
+    : rate_(rate),
+      rampFrames_(std::max<std::int64_t>(1, std::int64_t{rate} * kMusicRampMilliseconds / 1000)) {}
 SoundMixer::~SoundMixer() = default;
 
 bool SoundMixer::LoadMusic(std::vector<std::uint8_t> oggBytes) {
@@ -149,19 +151,26 @@ bool SoundMixer::LoadMusic(std::vector<std::uint8_t> oggBytes) {
 
 void SoundMixer::UnloadMusic() {
     music_.reset();
-    musicPlaying_ = musicPaused_ = false;
+    musicPlaying_ = musicPaused_ = rewindWaiting_ = false;
+    musicLevel_ = 0;
+}
+
+// Rewinding under music still heard would cut it: then Mix rewinds once it has faded out.
+void SoundMixer::RewindWhenQuiet() {
+    rewindWaiting_ = musicLevel_ > 0;
+    if (!rewindWaiting_) music_->Rewind();
 }
 
 void SoundMixer::PlayMusic() {
     if (!music_) return;
-    music_->Rewind();
     musicPlaying_ = true;
     musicPaused_ = false;
     musicFrames_ = 0;
+    RewindWhenQuiet();
 }
 
 void SoundMixer::StopMusic() {
-    if (music_) music_->Rewind();
+    if (music_) RewindWhenQuiet();
     musicPlaying_ = musicPaused_ = false;
 }
 
@@ -234,11 +243,15 @@ int SoundMixer::EffectsSounding() const {
         std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.samples != nullptr; }));
 }
 
+bool SoundMixer::Silent() const {
+    return musicLevel_ == 0 && !(music_ && MusicWanted()) && EffectsSounding() == 0;
+}
+
 int SoundMixer::MixMusic(std::int32_t* sum, int frames) {
     int done = 0;
     // At the end it starts over; a stream that gives nothing even from its start stops.
     for (int restarts = 0; done < frames && restarts < 2;) {
-        const int got = music_->MixInto(sum + done * 2, frames - done, musicGain_);
+        const int got = music_->MixInto(sum + done * 2, frames - done, 128);
         done += got;
         if (done < frames) {
             music_->Rewind();
@@ -248,12 +261,41 @@ int SoundMixer::MixMusic(std::int32_t* sum, int frames) {
     return done;
 }
 
+// The music at its level, frame by frame, into sum_. Fading out, the stream is read only as far as
+// silence, so paused music goes on from where it went quiet.
+void SoundMixer::MixMusicRamped(int frames) {
+    const double full = 128.0 * static_cast<double>(rampFrames_);
+    for (int done = 0; done < frames;) {
+        if (rewindWaiting_ && musicLevel_ == 0) {
+            music_->Rewind();
+            rewindWaiting_ = false;
+        }
+        const bool wanted = MusicWanted();
+        if (!wanted && musicLevel_ == 0) return;
+        const std::int64_t target = TargetLevel();
+        int count = frames - done;
+        if (!wanted) count = static_cast<int>(std::min<std::int64_t>(count, (musicLevel_ + 127) / 128));
+        musicAtFull_.assign(static_cast<std::size_t>(count) * 2, 0);
+        MixMusic(musicAtFull_.data(), count);
+        std::int32_t* sum = sum_.data() + static_cast<std::ptrdiff_t>(done) * 2;
+        for (int i = 0; i < count; ++i) {
+            musicLevel_ = target > musicLevel_ ? std::min(target, musicLevel_ + 128)
+                                               : std::max(target, musicLevel_ - 128);
+            // At a steady level this is exactly the sample times volume / 128.
+            const double gain = static_cast<double>(musicLevel_) / full;
+            sum[i * 2] += static_cast<std::int32_t>(musicAtFull_[i * 2] * gain);
+            sum[i * 2 + 1] += static_cast<std::int32_t>(musicAtFull_[i * 2 + 1] * gain);
+        }
+        done += count;
+    }
+}
+
 void SoundMixer::Mix(std::int16_t* out, int frames) {
     if (frames <= 0) return;
     sum_.assign(static_cast<std::size_t>(frames) * 2, 0);
-    if (music_ && musicPlaying_ && !musicPaused_) {
-        MixMusic(sum_.data(), frames);
-        musicFrames_ += frames;
+    if (music_) {
+        MixMusicRamped(frames);
+        if (musicPlaying_ && !musicPaused_) musicFrames_ += frames;
     }
     for (Voice& voice : voices_) {
         if (voice.samples == nullptr) continue;

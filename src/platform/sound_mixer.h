@@ -24,10 +24,17 @@ public:
     void UnloadMusic();
     bool HasMusic() const { return music_ != nullptr; }
 
-    void PlayMusic();  // from the start, looped
-    void StopMusic();  // and rewind
-    void PauseMusic();
+    // The music never starts or stops on a full-level sample, which would be heard as a click:
+    // its gain moves at most from silence to full in this time, so a start fades in from silence,
+    // a stop or a pause fades out before it goes quiet, and a change of volume glides.
+    static constexpr int kMusicRampMilliseconds = 25;
+
+    // From the start, looped. Asked while the music sounds, it fades out, then starts over.
+    void PlayMusic();
+    void StopMusic();   // fades out, then rewinds
+    void PauseMusic();  // fades out, and holds where it went quiet
     void ResumeMusic();
+    // What the game asked for, even while a stop's or a pause's fade is still to be mixed.
     bool MusicPlaying() const { return musicPlaying_; }  // paused music is still playing
     bool MusicPaused() const { return musicPaused_; }
     void SetMusicVolume(int percent);  // 0-100, as a straight gain
@@ -48,6 +55,9 @@ public:
     // Fades every effect out in 20 ms; the music goes on.
     void StopEffects();
     int EffectsSounding() const;
+    // Nothing left to hear: the music is not asked for and has faded all the way out, and no
+    // effect sounds. What the device is given from now on is silence.
+    bool Silent() const;
 
     // Fills `frames` stereo frames (interleaved left, right).
     void Mix(std::int16_t* out, int frames);
@@ -67,16 +77,27 @@ private:
     void FadeOut(Voice& voice, int milliseconds) const;
 
     int MixMusic(std::int32_t* sum, int frames);
+    void MixMusicRamped(int frames);
+    // The music is to be heard: asked for, not paused, and not waiting to start over.
+    bool MusicWanted() const { return musicPlaying_ && !musicPaused_ && !rewindWaiting_; }
+    std::int64_t TargetLevel() const { return MusicWanted() ? std::int64_t{musicGain_} * rampFrames_ : 0; }
+    void RewindWhenQuiet();
 
     int rate_;
+    std::int64_t rampFrames_;  // kMusicRampMilliseconds at the mixer's rate
     std::unique_ptr<Stream> music_;
     bool musicPlaying_ = false;
     bool musicPaused_ = false;
-    int musicGain_ = 128;  // of 128
+    int musicGain_ = 128;  // of 128: the volume asked for
+    // The gain the music is mixed at now, in 1 / (128 * rampFrames_): it moves 128 a frame
+    // towards TargetLevel(), so from silence to full in rampFrames_.
+    std::int64_t musicLevel_ = 0;
+    bool rewindWaiting_ = false;  // the stream starts over once it has faded out
     std::int64_t musicFrames_ = 0;
     std::map<int, std::vector<std::int16_t>> effects_;
     std::array<Voice, 8> voices_{};
     std::vector<std::int32_t> sum_;
+    std::vector<std::int32_t> musicAtFull_;  // one buffer of the music before its gain
 };
 
 }  // namespace tk

@@ -1,7 +1,9 @@
 #include "platform/text_codec.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <string>
 
 namespace tk {
 
@@ -21,6 +23,89 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint) {
         out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (codePoint & 0x3F));
     }
+}
+
+namespace {
+
+// The base letters of U+00C0 to U+017F, small, "" for the two signs among them (x and /).
+constexpr const char* kLatinBases[] = {
+    "a", "a", "a",  "a",  "a", "a", "ae", "c",  "e",  "e", "e", "e", "i",  "i",  "i", "i", "d", "n",
+    "o", "o", "o",  "o",  "o", "",  "o",  "u",  "u",  "u", "u", "y", "th", "ss", "a", "a", "a", "a",
+    "a", "a", "ae", "c",  "e", "e", "e",  "e",  "i",  "i", "i", "i", "d",  "n",  "o", "o", "o", "o",
+    "o", "",  "o",  "u",  "u", "u", "u",  "y",  "th", "y", "a", "a", "a",  "a",  "a", "a", "c", "c",
+    "c", "c", "c",  "c",  "c", "c", "d",  "d",  "d",  "d", "e", "e", "e",  "e",  "e", "e", "e", "e",
+    "e", "e", "g",  "g",  "g", "g", "g",  "g",  "g",  "g", "h", "h", "h",  "h",  "i", "i", "i", "i",
+    "i", "i", "i",  "i",  "i", "i", "ij", "ij", "j",  "j", "k", "k", "k",  "l",  "l", "l", "l", "l",
+    "l", "l", "l",  "l",  "l", "n", "n",  "n",  "n",  "n", "n", "n", "n",  "n",  "o", "o", "o", "o",
+    "o", "o", "oe", "oe", "r", "r", "r",  "r",  "r",  "r", "s", "s", "s",  "s",  "s", "s", "s", "s",
+    "t", "t", "t",  "t",  "t", "t", "u",  "u",  "u",  "u", "u", "u", "u",  "u",  "u", "u", "u", "u",
+    "w", "w", "y",  "y",  "y", "z", "z",  "z",  "z",  "z", "z", "s"};
+static_assert(std::size(kLatinBases) == 0x180 - 0xC0);
+
+// The code points of a UTF-8 text; a byte that starts no sequence stands for itself.
+std::u32string CodePoints(std::string_view text) {
+    std::u32string points;
+    while (!text.empty()) {
+        const std::size_t length = Utf8SequenceLength(text);
+        if (length == 0) {
+            points.push_back(static_cast<std::uint8_t>(text[0]));
+            text.remove_prefix(1);
+            continue;
+        }
+        std::uint32_t point =
+            static_cast<std::uint8_t>(text[0]) & (length == 1 ? 0x7F : 0xFF >> (length + 1));
+        for (std::size_t i = 1; i < length; ++i)
+            point = point << 6 | (static_cast<std::uint8_t>(text[i]) & 0x3F);
+        points.push_back(point);
+        text.remove_prefix(length);
+    }
+    return points;
+}
+
+// What a reader compares first: each letter as its base letter, small.
+std::u32string SortKey(const std::u32string& points) {
+    std::u32string key;
+    for (std::uint32_t c : points) {
+        if (c >= 'A' && c <= 'Z') {
+            key.push_back(c + 32);
+        } else if (c >= 0xC0 && c < 0x180) {
+            for (const char* base = kLatinBases[c - 0xC0]; *base != '\0'; ++base) key.push_back(*base);
+        } else if (c >= 0x218 && c <= 0x21B) {  // the comma-below letters of Romanian
+            key.push_back(c < 0x21A ? 's' : 't');
+        } else if (c >= 0x391 && c <= 0x3A9) {  // Greek capitals
+            key.push_back(c + 32);
+        } else if (c >= 0x386 && c <= 0x38F) {  // Greek capitals with a tonos
+            static constexpr char32_t kBases[] = {0x3B1, 0, 0x3B5, 0x3B7, 0x3B9, 0, 0x3BF, 0, 0x3C5, 0x3C9};
+            key.push_back(kBases[c - 0x386] != 0 ? kBases[c - 0x386] : c);
+        } else if (c >= 0x3AC && c <= 0x3AF) {  // small letters with a tonos
+            static constexpr char32_t kBases[] = {0x3B1, 0x3B5, 0x3B7, 0x3B9};
+            key.push_back(kBases[c - 0x3AC]);
+        } else if (c == 0x3C2) {  // the final sigma
+            key.push_back(0x3C3);
+        } else if (c >= 0x3CC && c <= 0x3CE) {
+            static constexpr char32_t kBases[] = {0x3BF, 0x3C5, 0x3C9};
+            key.push_back(kBases[c - 0x3CC]);
+        } else if (c >= 0x410 && c <= 0x42F) {  // Cyrillic capitals
+            key.push_back(c + 32);
+        } else if (c == 0x401 || c == 0x451) {  // yo sorts with ye
+            key.push_back(0x435);
+        } else if (c >= 0x400 && c <= 0x40F) {
+            key.push_back(c + 80);
+        } else {
+            key.push_back(c);
+        }
+    }
+    return key;
+}
+
+}  // namespace
+
+bool SortsBefore(std::string_view a, std::string_view b) {
+    const std::u32string pointsA = CodePoints(a), pointsB = CodePoints(b);
+    const std::u32string keyA = SortKey(pointsA), keyB = SortKey(pointsB);
+    if (keyA != keyB) return keyA < keyB;
+    if (pointsA != pointsB) return pointsA < pointsB;
+    return a < b;
 }
 
 std::size_t Utf8SequenceLength(std::string_view bytes) {

@@ -20,6 +20,12 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint);
 // (overlong forms, surrogates, code points past U+10FFFF and sequences cut short included).
 std::size_t Utf8SequenceLength(std::string_view bytes);
 
+// Whether name `a` comes before name `b` in a list sorted as a reader expects: a letter with an
+// accent sorts with its letter ("Čeština" among the C's, before "Dansk"), small and capital
+// letters alike, Latin before Greek before Cyrillic; names alike in that way go by their accents
+// and then their bytes, so that different names never sort as equal.
+bool SortsBefore(std::string_view a, std::string_view b);
+
 // Every byte as the Latin-1 character of the same number.
 std::string Latin1ToUtf8(std::string_view bytes);
 

@@ -1,5 +1,9 @@
 #include "ui/credits.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "content/built_in_texts.h"
 #include "core/build_info.h"
 #include "core/sprite_slot.h"
 #include "ui/text_sprites.h"
@@ -25,6 +29,19 @@ constexpr ScreenItem kCreditsScreen[] = {
      }},
 };
 
+// The copyright notice, in the lines' own font where it fits the panel with a margin each side,
+// else in the smaller font of the credits below, centred on the same row: the legal phrase is
+// long in some languages.
+CreditsLine Notice(const GameContext& ctx, const std::string& studio) {
+    constexpr int kTop = 72, kMargin = 10;
+    std::string notice = FillResultText(TextOrBuiltIn(ctx, kCreditsRightsKey), kCopyrightYear, studio);
+    if (TextWidth(ctx.fonts[kOptionFont], notice) <= kPanelWidth - 2 * kMargin)
+        return {kTop, kOptionFont, std::move(notice)};
+    const int lower =
+        (FontPixelHeight(ctx.fonts[kOptionFont]) - FontPixelHeight(ctx.fonts[kCreditsFont])) / 2;
+    return {kTop + std::max(lower, 0), kCreditsFont, std::move(notice)};
+}
+
 }  // namespace
 
 std::array<CreditsLine, kCreditsLines> CreditsLines(const GameContext& ctx) {
@@ -34,7 +51,7 @@ std::array<CreditsLine, kCreditsLines> CreditsLines(const GameContext& ctx) {
         {0, kOptionFont, std::string(kProductName) + " " + kProductVersion},
         {26, kOptionFont, Text(ctx, "tCreditsCODEDESIGN")},
         {46, kOptionFont, studio},
-        {72, kOptionFont, "\xC2\xA9 2026 " + studio + ". All rights reserved."},
+        Notice(ctx, studio),
         {92, kOptionFont, "Quillmoth game studio"},
         {112, kOptionFont, "Marrowbeck Interactive Ltd."},
         {132, kOptionFont, kStudioWebAddress},

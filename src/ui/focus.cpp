@@ -103,16 +103,49 @@ FocusItems CurrentFocusItems(const GameContext& ctx) {
     return focus != nullptr ? focus(ctx) : FocusItems{};
 }
 
+namespace {
+
+// The item of `items` with this hit entry, when it can take the focus.
+bool FocusOnHit(FocusState& focus, const FocusItems& items, int hit) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].hit == hit && items[i].enabled) {
+            focus.item = static_cast<int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The main menu's item that opened a screen, for the focus to come back to.
+int MenuItemOpening(GameState screen) {
+    switch (screen) {
+        case GameState::NewGamePrompt:
+            return kHitStart;
+        case GameState::QuitPrompt:
+            return kHitQuit;
+        case GameState::Settings:
+            return kHitSettings;
+        case GameState::Credits:
+            return kHitCredits;
+        default:
+            return kNoHit;
+    }
+}
+
+}  // namespace
+
 void ResetFocus(GameContext& ctx, GameState from) {
     FocusState& focus = ctx.focus;
     const GameState state = ctx.loop.state;
     focus.screen = state;
     const FocusItems items = CurrentFocusItems(ctx);
     focus.item = FirstEnabled(items);
-    if (state == GameState::MainMenu && from == GameState::Playing && ctx.loop.gameInProgress) {
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].hit == kHitContinue) focus.item = static_cast<int>(i);
-    }
+    // A prompt starts on the answer that loses nothing.
+    if (state == GameState::NewGamePrompt || state == GameState::QuitPrompt) FocusOnHit(focus, items, kHitNo);
+    if (state != GameState::MainMenu) return;
+    if (from == GameState::Playing && ctx.loop.gameInProgress) FocusOnHit(focus, items, kHitContinue);
+    // Back from a prompt, the settings or the credits: on the item that opened them.
+    if (const int opening = MenuItemOpening(from); opening != kNoHit) FocusOnHit(focus, items, opening);
 }
 
 ScreenPoint MoveFocus(GameContext& ctx, FocusMove move) {
@@ -218,8 +251,25 @@ void DrawFocusRing(const GameContext& ctx) {
     if (!FocusRectangle(ctx, x, y, width, height)) return;
     Runtime& rt = ctx.rt;
     constexpr int c = kFocusCorner;
-    const int left = x - kFocusMargin, top = y - kFocusMargin;
-    const int right = x + width + kFocusMargin - c, bottom = y + height + kFocusMargin - c;
+    // Kept a little inside the screen: a place at the board's edge has no room for the part of
+    // the ring that goes outside it, which then lies over the place instead (never further in
+    // than the thing's own edge). Something the screen cuts anyway (a menu taller than a small
+    // screen) keeps its ring as it is.
+    constexpr int kEdge = 3;
+    const auto inside = [](int from, int to, int end) { return from >= 0 && to <= end; };
+    const bool fitsAcross = inside(x, x + width, ctx.screenWidth);
+    const bool fitsDown = inside(y, y + height, ctx.screenHeight);
+    int left = x - kFocusMargin, top = y - kFocusMargin;
+    int outerRight = x + width + kFocusMargin, outerBottom = y + height + kFocusMargin;
+    if (fitsAcross) {
+        left = std::max(left, std::min(kEdge, x));
+        outerRight = std::min(outerRight, std::max(ctx.screenWidth - kEdge, x + width));
+    }
+    if (fitsDown) {
+        top = std::max(top, std::min(kEdge, y));
+        outerBottom = std::min(outerBottom, std::max(ctx.screenHeight - kEdge, y + height));
+    }
+    const int right = outerRight - c, bottom = outerBottom - c;
     const int across = right - left - c, down = bottom - top - c;
     // The edges are stretched between the corners, each draw at its own length.
     if (across > 0) {

@@ -137,7 +137,8 @@ void StartNewGame(GameContext& ctx) {
 
 void MainMenuClick(GameContext& ctx, int x, int y) {
     const ScreenItem* item = ClickedItem(ctx, kMainMenu, x, y);
-    if (item == nullptr) return;
+    // A greyed item (Continue with no game) is no choice: no sound, no wait.
+    if (item == nullptr || Greyed(ctx, *item)) return;
     WaitInFullScreen(ctx);
     ChooseItem(ctx, *item);
 }

@@ -59,11 +59,11 @@ constexpr int kSettingsButtonHeight = 40;
 constexpr int kArrowSide = 20;
 constexpr int kListX = 294;
 // The focus ring of a row: from a little before its label to a little past its right arrow.
-// The rows are 40 apart, so the ring takes some of the space between them.
+// The rows are 35 apart, so the ring takes some of the space between them.
 constexpr int kRowFocusLeft = kLabelsX - 12;
 constexpr int kRowFocusRight = kRightArrowX + 24;
-constexpr int kRowFocusTop = -9;
-constexpr int kRowFocusHeight = 40;
+constexpr int kRowFocusTop = -6;
+constexpr int kRowFocusHeight = 35;
 
 void StepLanguage(GameContext& ctx, int step) {
     Settings& pending = ctx.pending;
@@ -170,34 +170,38 @@ constexpr OptionRow kOptionRows[] = {
      [](const GameContext& c) { return c.pending.languageRow; },
      [](const GameContext& c) { return static_cast<int>(c.languages.size()); }, Always, StepLanguage,
      MakeLanguageRows, true},
-    {"tMenuMUSIC", 270, kHitMusicBox, kNoHit, 0, 0, [](const GameContext& c) { return c.pending.music; },
+    {"tMenuMUSIC", 265, kHitMusicBox, kNoHit, 0, 0, [](const GameContext& c) { return c.pending.music; },
      [](const GameContext&) { return 2; }, Always,
      [](GameContext& c, int) { c.pending.music = c.pending.music == 1 ? 0 : 1; }},
-    {"tMenuGAMESCREEN", 310, kHitGameScreenPrevious, kHitGameScreenNext, kSlotGameScreenRow, 0,
+    // The sound effects, on or off apart from the music.
+    {"tMenuSOUNDS", 300, kHitEffectsBox, kNoHit, 0, 0, [](const GameContext& c) { return c.pending.effects; },
+     [](const GameContext&) { return 2; }, Always,
+     [](GameContext& c, int) { c.pending.effects = c.pending.effects == 1 ? 0 : 1; }},
+    {"tMenuGAMESCREEN", 335, kHitGameScreenPrevious, kHitGameScreenNext, kSlotGameScreenRow, 0,
      [](const GameContext& c) { return c.pending.gameScreen; },
      [](const GameContext&) { return kBorderless + 1; }, Always,
      [](GameContext& c, int step) { ShowListRow(c, kSlotGameScreenRow, c.pending.gameScreen += step); },
      MakeGameScreenRows},
     // The desktop decides the size in full screen and borderless: the row is greyed out there.
-    {"tMenuSCREENMODE", 350, kHitScreenModePrevious, kHitScreenModeNext, kSlotScreenModeRow,
+    {"tMenuSCREENMODE", 370, kHitScreenModePrevious, kHitScreenModeNext, kSlotScreenModeRow,
      kSlotScreenModeGreyed, [](const GameContext& c) { return c.pending.screenModeRow; },
      [](const GameContext& c) { return static_cast<int>(c.screenModes.size()); },
      [](const GameContext& c) { return c.pending.gameScreen == kWindowed; }, StepScreenMode,
      MakeScreenModeRows, true},
     // The game New Game deals: its board, the people taking turns, and the computer joining them.
-    {"tMenuBOARD", 390, kHitBoardPrevious, kHitBoardNext, kSlotBoardRow, 0,
+    {"tMenuBOARD", 405, kHitBoardPrevious, kHitBoardNext, kSlotBoardRow, 0,
      [](const GameContext& c) { return c.pending.boardSize; }, BoardsFilled, Always,
      [](GameContext& c, int step) {
          c.pending.boardChosen = c.pending.boardSize += step;
          ShowListRow(c, kSlotBoardRow, c.pending.boardSize);
      },
      MakeBoardRows, true},
-    {"tMenuPLAYERS", 430, kHitPlayersPrevious, kHitPlayersNext, kSlotPlayersRow, 0,
+    {"tMenuPLAYERS", 440, kHitPlayersPrevious, kHitPlayersNext, kSlotPlayersRow, 0,
      [](const GameContext& c) { return c.pending.people - 1; },
      [](const GameContext&) { return kMostPeople; }, Always,
      [](GameContext& c, int step) { ShowListRow(c, kSlotPlayersRow, (c.pending.people += step) - 1); },
      MakePlayersRows, true},
-    {"tMenuOPPONENT", 470, kHitOpponentPrevious, kHitOpponentNext, kSlotOpponentRow, 0,
+    {"tMenuOPPONENT", 475, kHitOpponentPrevious, kHitOpponentNext, kSlotOpponentRow, 0,
      [](const GameContext& c) { return c.pending.opponent; },
      [](const GameContext&) { return kOpponentLevels; }, Always,
      [](GameContext& c, int step) { ShowListRow(c, kSlotOpponentRow, c.pending.opponent += step); },
@@ -287,7 +291,8 @@ FocusItems SettingsFocus(const GameContext& ctx) {
         focus.width = kRowFocusRight - kRowFocusLeft;
         focus.height = kRowFocusHeight;
         focus.hit = row.previousHit;
-        focus.enabled = row.live(ctx);
+        // A row that cannot change (greyed, or a list of one) is passed over.
+        focus.enabled = row.live(ctx) && row.count(ctx) > 1;
         focus.sideways = true;
         if (row.nextHit == kNoHit) {
             middle(row.previousHit, focus.clickX, focus.clickY);

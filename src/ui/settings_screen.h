@@ -1,6 +1,6 @@
-// The settings screen: the player edits a pending copy of the settings (language, music, game
-// screen, window size, and the board, the players and the computer New Game deals for) with arrows and a
-// check box; OK applies it, Cancel drops it.
+// The settings screen: the player edits a pending copy of the settings (language, music, sound
+// effects, game screen, window size, and the board, the players and the computer New Game deals for) with
+// arrows and a check box; OK applies it, Cancel drops it.
 #pragma once
 
 #include <span>
@@ -17,7 +17,7 @@ namespace tk {
 struct OptionRow {
     const char* labelKey;
     int dy;           // the row's top below the panel's
-    int previousHit;  // the left arrow's entry, or the music box's
+    int previousHit;  // the left arrow's entry, or the row's box's
     int nextHit;      // the right arrow's entry; kNoHit beside the box
     int listSlot;     // the list showing the pending value; 0 for the box
     int greyedSlot;   // shown instead while the row does not apply; 0 when it always does
@@ -37,11 +37,12 @@ constexpr int kLeftArrowX = 274;
 constexpr int kRightArrowX = 574;
 constexpr int kArrowInset = 5;
 
-// The rows, top to bottom: language, music, game screen, window size, board, players, computer.
+// The rows, top to bottom: language, music, sounds, game screen, window size, board, players,
+// computer, cards.
 std::span<const OptionRow> OptionRows();
 // The screen's item table, for the text build's hit entries.
 ScreenItems SettingsItems();
-// Entries 8-14 and 17-22: the arrows' squares and the music box, from the rows.
+// Entries 8-14 and 17-25: the arrows' squares and the two boxes, from the rows.
 void WriteOptionHits(GameContext& ctx);
 // The labels with the live arrows drawn in (slot 44), and the rows' hit entries.
 void MakeOptionLabels(GameContext& ctx);

@@ -7,6 +7,7 @@
 #include "content/language_pack.h"
 #include "core/sprite_slot.h"
 #include "ui/screen_table.h"
+#include "ui/well_done.h"
 
 namespace tk {
 
@@ -117,7 +118,8 @@ bool PutCanvas(GameContext& ctx, int slot, const Image& canvas) {
 
 // Every screen's texts, screen by screen in table order, each slot once: a slot shown on several
 // screens (OK, YES, NO) takes its text from the first. The prompts' questions come first, as
-// their buttons are placed from the question's ends. Then each screen's lists (the settings').
+// their buttons are placed from the question's ends. Then each screen's lists (the settings'), and
+// the well-done banner's words.
 void BuildTextSprites(GameContext& ctx, TextBuild set) {
     std::vector<int> made;
     const auto once = [&made](int slot) {
@@ -137,6 +139,8 @@ void BuildTextSprites(GameContext& ctx, TextBuild set) {
     }
     for (const ScreenDescription& screen : AllScreens())
         if (screen.buildLists != nullptr) screen.buildLists(ctx, set);
+    // The well-done screen has no items; its banner's words are made here with the other texts.
+    BuildWellDoneWords(ctx);
 }
 
 std::string FillResultText(const std::string& pattern, const std::string& first, const std::string& second) {

@@ -1,7 +1,7 @@
-// The well-done screen over the finished board: the board darkens while the picture fades in with
-// the game's result below it (moves and time, the best of each, and a line for a new best), and a
-// click anywhere goes back to the main menu. Its fade advances in the frame's update
-// (AdvanceWellDone); drawing only shows it.
+// The well-done screen over the finished board: the board darkens while the banner fades in, its
+// words written over it in the player's language, with the game's result below it (moves and
+// time, the best of each, and a line for a new best), and a click anywhere goes back to the main
+// menu. Its fade advances in the frame's update (AdvanceWellDone); drawing only shows it.
 #pragma once
 
 #include <string>
@@ -25,6 +25,29 @@ constexpr int kResultWidth = 760;
 
 // The result lines' sprites from ctx.result, in the current language.
 void BuildResultSprites(GameContext& ctx);
+
+// The banner's words, and their English for a language without them.
+constexpr const char* kWellDoneKey = "tResultWELLDONE";
+constexpr const char* kWellDoneEnglish = "Well done!";
+// The words' sprite lies over the ribbon of the banner picture, its corner this far into the
+// picture; the letters' cap height is centred on the ribbon's middle row, kWellDoneWordsMiddle.
+constexpr int kWellDoneWordsLeft = 70;
+constexpr int kWellDoneWordsTop = 78;
+constexpr int kWellDoneWordsWidth = 560;
+constexpr int kWellDoneWordsHeight = 150;
+constexpr int kWellDoneWordsMiddle = 72;
+// The letters are set this many pixels to the em, or smaller where the words would otherwise be
+// wider than kWellDoneWordsFit, the ribbon's middle between its holly; their outline and shadow
+// lie outside that.
+constexpr int kWellDoneWordsPixels = 100;
+constexpr int kWellDoneWordsFit = 500;
+
+// The size the words are set at: the largest, up to kWellDoneWordsPixels, at which they are no
+// wider than kWellDoneWordsFit. 0 when no font can be loaded.
+int WellDoneWordsPixels(const std::string& words);
+// The banner's words in the current language, in gold with a dark outline and shadow, into their
+// sprite; it is left empty when no font can be loaded.
+void BuildWellDoneWords(GameContext& ctx);
 
 void DrawWellDone(const GameContext& ctx);
 // The picture, which a click anywhere dismisses.

@@ -194,23 +194,26 @@ TEST_F(FrameRenderTest, SettingsScreenForEveryGameScreenAndTheListEnds) {
     const DrawCall language = Opaque(kSlotLanguageRow, kLeft + 294, kTop + 230, 280, 30);
     auto left = [](int y) { return Opaque(kSlotLeftOff, kLeft + 274, kTop + y, 20, 20); };
     auto right = [](int y) { return Opaque(kSlotRightOff, kLeft + 574, kTop + y, 20, 20); };
-    const DrawCall ticked = Opaque(kSlotBoxTicked, kLeft + 274, kTop + 275, 20, 20);
-    const DrawCall empty = Opaque(kSlotBox, kLeft + 274, kTop + 275, 20, 20);
-    const DrawCall gameScreen = Opaque(kSlotGameScreenRow, kLeft + 294, kTop + 310, 280, 30);
-    const DrawCall mode = Opaque(kSlotScreenModeRow, kLeft + 294, kTop + 350, 280, 30);
-    const DrawCall greyed = Opaque(kSlotScreenModeGreyed, kLeft + 294, kTop + 350, 280, 30);
+    // The music's box, then the sounds'.
+    const DrawCall ticked = Opaque(kSlotBoxTicked, kLeft + 274, kTop + 270, 20, 20);
+    const DrawCall empty = Opaque(kSlotBox, kLeft + 274, kTop + 270, 20, 20);
+    const DrawCall sounds = Opaque(kSlotBoxTicked, kLeft + 274, kTop + 305, 20, 20);
+    const DrawCall noSounds = Opaque(kSlotBox, kLeft + 274, kTop + 305, 20, 20);
+    const DrawCall gameScreen = Opaque(kSlotGameScreenRow, kLeft + 294, kTop + 335, 280, 30);
+    const DrawCall mode = Opaque(kSlotScreenModeRow, kLeft + 294, kTop + 370, 280, 30);
+    const DrawCall greyed = Opaque(kSlotScreenModeGreyed, kLeft + 294, kTop + 370, 280, 30);
     // The rows of the game New Game deals, at the settings' defaults: the 8 x 6 board (the last),
     // one person (the first), no computer (the first).
     const std::vector<DrawCall> game = {
-        Opaque(kSlotBoardRow, kLeft + 294, kTop + 390, 280, 30),    right(395),
-        Opaque(kSlotPlayersRow, kLeft + 294, kTop + 430, 280, 30),  left(435),
-        Opaque(kSlotOpponentRow, kLeft + 294, kTop + 470, 280, 30), left(475)};
+        Opaque(kSlotBoardRow, kLeft + 294, kTop + 405, 280, 30),    right(410),
+        Opaque(kSlotPlayersRow, kLeft + 294, kTop + 440, 280, 30),  left(445),
+        Opaque(kSlotOpponentRow, kLeft + 294, kTop + 475, 280, 30), left(480)};
     // The cards' row with the game's own alone to choose: both arrows off.
     const std::vector<DrawCall> cards = {Opaque(kSlotCardsRow, kLeft + 294, kTop + 510, 280, 30), left(515),
                                          right(515)};
 
     struct Case {
-        int gameScreen, languageRow, screenModeRow, music;
+        int gameScreen, languageRow, screenModeRow, music, effects;
         std::vector<DrawCall> rest;
     };
     const Case cases[] = {
@@ -218,20 +221,23 @@ TEST_F(FrameRenderTest, SettingsScreenForEveryGameScreenAndTheListEnds) {
          0,
          0,
          1,
-         {language, left(235), ticked, gameScreen, left(315), greyed, left(355), right(355)}},
-        {kWindowed, 1, 0, 0, {language, empty, gameScreen, mode, left(355)}},
-        {kWindowed, 2, 1, 1, {language, right(235), ticked, gameScreen, mode, right(355)}},
+         1,
+         {language, left(235), ticked, sounds, gameScreen, left(340), greyed, left(375), right(375)}},
+        {kWindowed, 1, 0, 0, 0, {language, empty, noSounds, gameScreen, mode, left(375)}},
+        {kWindowed, 2, 1, 1, 1, {language, right(235), ticked, sounds, gameScreen, mode, right(375)}},
         {kBorderless,
          2,
          1,
          0,
-         {language, right(235), empty, gameScreen, right(315), greyed, left(355), right(355)}},
+         1,
+         {language, right(235), empty, sounds, gameScreen, right(340), greyed, left(375), right(375)}},
     };
     for (const Case& c : cases) {
         ctx.pending.gameScreen = c.gameScreen;
         ctx.pending.languageRow = c.languageRow;
         ctx.pending.screenModeRow = c.screenModeRow;
         ctx.pending.music = c.music;
+        ctx.pending.effects = c.effects;
         ctx.current.gameScreen = kFullScreen;  // the screen reads the pending values only
         EXPECT_EQ(Overlay(GameState::Settings), With(With(With(head, c.rest), game), cards))
             << "game screen " << c.gameScreen;
@@ -244,13 +250,14 @@ TEST_F(FrameRenderTest, SettingsScreenForEveryGameScreenAndTheListEnds) {
         {kBoardSmall,
          kMostPeople,
          kOpponentHard,
-         {game[0], left(395), game[2], right(435), game[4], right(475)}},
+         {game[0], left(410), game[2], right(445), game[4], right(480)}},
         {kBoardMedium, 2, kOpponentEasy, {game[0], game[2], game[4]}},
     };
     ctx.pending.gameScreen = cases[0].gameScreen;
     ctx.pending.languageRow = cases[0].languageRow;
     ctx.pending.screenModeRow = cases[0].screenModeRow;
     ctx.pending.music = cases[0].music;
+    ctx.pending.effects = cases[0].effects;
     for (const auto& g : games) {
         ctx.pending.boardSize = g.boardSize;
         ctx.pending.people = g.people;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/apply_settings.h"
 #include "app/best_results.h"
 #include "app/frame_loop.h"
 #include "core/match.h"
@@ -136,6 +137,13 @@ TEST_F(SoundAndResultTest, EachMovePlaysItsEffectInThePassThatMadeIt) {
          [](auto& t) { t.ctx.loop.state = GameState::MainMenu; },
          [](auto& t) { t.ClickItem(kHitCredits), t.ClickItem(kHitCreditsOk); },
          {Effect::MenuChoice}},
+        {"the greyed Continue, with no game to continue",
+         [](auto& t) {
+             t.ctx.loop.state = GameState::MainMenu;
+             t.ctx.loop.gameInProgress = false;
+         },
+         [](auto& t) { t.ClickItem(kHitContinue); },
+         {}},
         {"the menu outside its items",
          [](auto& t) { t.ctx.loop.state = GameState::MainMenu; },
          [](auto& t) { t.rt.QueueEventAt(WindowEventType::LeftClick, 10, 10); },
@@ -222,31 +230,40 @@ TEST_F(SoundAndResultTest, TheTurnPassesAudiblyAndOnlyASoloGameCountsForItsBoard
     }
 }
 
-TEST_F(SoundAndResultTest, MusicOffOrMutedByMIsSilentAndStopsWhatSounds) {
+// The music and the effects are settings of their own: M and the Music setting leave the effects
+// be, the Sounds setting silences them (and stops what still rings) and leaves the music be.
+TEST_F(SoundAndResultTest, TheSoundsSettingAloneSilencesTheEffects) {
     ctx.current.music = 0;
     ClickCard(2, 1);
-    EXPECT_EQ(Pass(), Effects{});
+    EXPECT_EQ(Pass(), Effects{Effect::CardTurn}) << "the music off, the effects still sound";
 
-    // M turns the music (and the effects) on; a move in the same pass is heard.
+    // M turns the music on; a move in the same pass is heard as before.
     rt.PressKey(ScanCode::M);
     ClickCard(2, 4);
     EXPECT_EQ(Pass(), (Effects{Effect::CardTurn, Effect::PairFound}));
     EXPECT_EQ(rt.GetSoundStatus(kMusicSound), SoundStatus::Playing);
     for (int i = 0; i < 40; ++i) Pass();  // the pair fades away
     ASSERT_EQ(ctx.board.turnedCount, 0);
-
-    // M off in the pass of a move: that move is silent, and what still rings is stopped.
     const int stops = rt.effectStops;
     rt.PressKey(ScanCode::M);
     ClickCard(3, 1);
-    EXPECT_EQ(Pass(), Effects{});
-    EXPECT_EQ(rt.effectStops, stops + 1);
+    EXPECT_EQ(Pass(), Effects{Effect::CardTurn}) << "M stops the music alone";
+    EXPECT_EQ(rt.effectStops, stops);
     EXPECT_EQ(ctx.current.music, 0);
-    // Moves made while muted are not played later either.
+
+    // The settings' Sounds box off, and OK: what rings stops, and nothing more is heard.
+    ctx.pending = ctx.current;
+    ctx.pending.effects = 0;
+    ApplySettings(ctx);
+    EXPECT_EQ(ctx.current.effects, 0);
+    EXPECT_EQ(rt.effectStops, stops + 1);
     EXPECT_EQ(Pass(), Effects{});
     ctx.loop.state = GameState::MainMenu;
     ClickItem(kHitCredits);
     EXPECT_EQ(Pass(), Effects{});
+    rt.PressKey(ScanCode::M);
+    EXPECT_EQ(Pass(), Effects{});
+    EXPECT_EQ(rt.GetSoundStatus(kMusicSound), SoundStatus::Playing) << "the music is on again, alone";
 }
 
 TEST_F(SoundAndResultTest, MovesAndTimeCountOnlyPlayOnTheBoardAndANewDealZeroesThem) {

@@ -192,6 +192,11 @@ TEST_F(GameDirTest, SettingsThatCannotOpenAScreenAreMendedAndSavedAtQuit) {
          "Window size clamped:\t\t16384x16384 -> 1600x900"},
         {"1", "1024x16384", Nothing, kWindowed, 1600, 900, "1600x900",
          "Window size clamped:\t\t1024x16384 -> 1600x900"},
+        // Away from a window the size is no window's: it is kept for the next window, not this display.
+        {"2", "1920x1080", Nothing, kBorderless, 1600, 900, "1920x1080",
+         "Opening screen (Borderless):\t\tOK"},
+        {"0", "16384x16384", Nothing, kFullScreen, 1600, 900, "16384x16384",
+         "Opening screen (Fullscreen):\t\tOK"},
         {"0", "1280x720", FullScreen, kBorderless, 1600, 900, "1280x720",
          "Screen fallback (Borderless):\t\tFullscreen screen did not open"},
         {"1", "1280x720", FramedWindow, kBorderless, 1600, 900, "1280x720",

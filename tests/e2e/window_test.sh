@@ -675,6 +675,8 @@ test_keys() {
     for i in 1 2 3 4; do press Down; done
     press Return
     wait_until prompt_shown || fail "Return on Quit did not ask whether to quit"
+    # The prompt starts on NO: Left to YES.
+    press Left
     press_once Return
     wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Quit and YES by keys"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
@@ -745,7 +747,7 @@ click_settings_arrow() {
 switch_game_screen() {
     click_menu 340 350  # Settings
     wait_until settings_shown || fail "no settings screen"
-    click_settings_arrow $(( $1 + 10 )) 320
+    click_settings_arrow $(( $1 + 10 )) 345
     click_menu 110 580  # OK, at the left end of its text
 }
 
@@ -1624,6 +1626,18 @@ readonly kResultTop=$(( (720 - 300) / 2 + 300 ))
 # win_by_memory has seen), and snaps it into $1.
 snap_well_done() {
     wait_frames 34
+    # The last pair can look gone before its fade ends, so the fade-in may still be going: wait
+    # until the ribbon in the picture's middle (opaque, nothing shows through it) stands still.
+    local deadline=$((SECONDS + kWaitSeconds)) before now
+    local ribbon=($((game_w / 2 - 150)) $((game_h / 2 - 20)) 300 40)
+    before="$(look "${ribbon[@]}")" || fail "the screen could not be read"
+    while :; do
+        wait_frames 2
+        now="$(look "${ribbon[@]}")" || fail "the screen could not be read"
+        [ "$now" = "$before" ] && break
+        [ $SECONDS -ge $deadline ] && fail "the well-done picture did not settle within ${kWaitSeconds}s"
+        before="$now"
+    done
     snap || fail "no screenshot of the well-done screen"
     cp "$work/screen.ppm" "$1"
 }
@@ -1698,26 +1712,28 @@ test_best() {
 test_family_keys() {
     need Xvfb xdotool identify convert compare
     start_at_main_menu
+    press Down  # the first shows the ring on New Game, where the focus starts
     press Down
     press Return
     wait_until settings_shown || fail "Down and Return on the menu did not open the settings"
-    # Language, Music, Display mode, then the board (the greyed resolution of borderless is
-    # passed over).
+    # Language, Music, Sounds, Display mode, then the board (the greyed resolution of borderless
+    # is passed over).
+    press Down
     press Down
     press Down
     press Down
     local before
-    before="$(panel_hash 290 380 280 40)"
+    before="$(panel_hash 290 395 280 40)"
     press Left
     press Left
-    wait_until settings_row_changed 400 "$before" || fail "Left on the board row changed nothing"
+    wait_until settings_row_changed 415 "$before" || fail "Left on the board row changed nothing"
     snap && keep_shot settings-board
     press Down  # players
     press Down  # the computer
-    press Down  # the cards
-    press Down
+    press Down  # OK: the cards' row, with no set to choose, is passed over
     press Return  # OK
     wait_until menu_shown || fail "OK on the settings did not return to the menu"
+    press Up  # from Settings, where the focus came back, past the greyed Continue
     press Return  # New Game
     wait_until panel_hidden || fail "Return on New Game did not deal"
     set_board 4 3
@@ -1968,9 +1984,9 @@ test_family_computer() {
     start_at_main_menu
     click_menu 340 350  # Settings
     wait_until settings_shown || fail "no settings screen"
-    click_settings_arrow 279 400  # the board: 6 x 4
+    click_settings_arrow 279 415  # the board: 6 x 4
     local i
-    for i in 1 2 3; do click_settings_arrow 579 480; done  # the computer: hard
+    for i in 1 2 3; do click_settings_arrow 579 485; done  # the computer: hard
     snap && keep_shot settings-computer
     click_menu 110 580  # OK
     wait_until menu_shown || fail "OK on the settings did not return to the menu"

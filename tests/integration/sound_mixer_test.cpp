@@ -1,14 +1,20 @@
 // The game's mixer on its own, with no sound device: what it writes is checked against the one-second
-// 440 Hz tone it is given, so a mixer that only keeps its books cannot pass.
+// 440 Hz tone it is given, so a mixer that only keeps its books cannot pass. Last, the mixer behind
+// SDL's disk audio driver, closed as the game quits.
 #include "platform/sound_mixer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "integration_support.h"
+#include "platform/sdl_runtime.h"
 
 namespace tk {
 namespace {
@@ -46,6 +52,9 @@ bool Silent(const std::vector<std::int16_t>& s) {
     return true;
 }
 
+// The music's start and stop fades, in frames at 44100 Hz.
+constexpr int kRamp = 44100 * SoundMixer::kMusicRampMilliseconds / 1000;
+
 TEST(SoundMixerTest, PlaysTheToneAtItsPitchAtEitherDeviceRate) {
     ASSERT_GT(Tone().size(), 1000u);
     for (int rate : {44100, 48000, 22050}) {
@@ -71,39 +80,202 @@ TEST(SoundMixerTest, LoopedMusicStartsOverWithNoGapAtItsEnd) {
     for (std::size_t i = 0; i + 441 * 2 <= seam.size(); i += 441 * 2)
         EXPECT_GT(Rms(seam, i, i + 441 * 2), 500.0) << "a silent 10 ms at the loop, frame " << i / 2;
     EXPECT_TRUE(mixer.MusicPlaying());
-    // Started over from its very beginning.
+    // Started over from its very beginning, with no fade at the seam: only the first start fades in.
+    ASSERT_LT(kRamp, 2205);
     const std::vector<std::int16_t> again(seam.begin() + 2205 * 2, seam.end());
-    EXPECT_TRUE(std::equal(again.begin(), again.end(), first.begin()));
+    EXPECT_FALSE(std::equal(again.begin(), again.begin() + kRamp * 2, first.begin()));
+    EXPECT_TRUE(std::equal(again.begin() + kRamp * 2, again.end(), first.begin() + kRamp * 2));
 }
 
-TEST(SoundMixerTest, PauseSilencesResumeGoesOnAndStopRewinds) {
+TEST(SoundMixerTest, PlayPauseAndStopAreWhatTheGameAsked) {
     SoundMixer mixer;
     ASSERT_TRUE(mixer.LoadMusic(Tone()));
     mixer.PlayMusic();
-    const std::vector<std::int16_t> start = MixFor(mixer, 2000);
-    const std::vector<std::int16_t> next = MixFor(mixer, 2000);
-
-    SoundMixer reference;
-    ASSERT_TRUE(reference.LoadMusic(Tone()));
-    reference.PlayMusic();
-    MixFor(reference, 2000);
-    const std::vector<std::int16_t> after = MixFor(reference, 2000);
-    const std::vector<std::int16_t> later = MixFor(reference, 2000);
-    EXPECT_EQ(next, after);
-
+    MixFor(mixer, 2000);
     mixer.PauseMusic();
+    EXPECT_TRUE(mixer.MusicPlaying());
     EXPECT_TRUE(mixer.MusicPaused());
-    EXPECT_TRUE(Silent(MixFor(mixer, 3000)));
     mixer.ResumeMusic();
-    EXPECT_EQ(MixFor(mixer, 2000), later) << "resumed where it paused";
-
+    EXPECT_FALSE(mixer.MusicPaused());
+    // Stopped while paused, and while its fade is still to be mixed: stopped at once all the same.
     mixer.PauseMusic();
     mixer.StopMusic();
     EXPECT_FALSE(mixer.MusicPlaying());
     EXPECT_FALSE(mixer.MusicPaused());
-    EXPECT_TRUE(Silent(MixFor(mixer, 2000)));
+    mixer.ResumeMusic();
+    EXPECT_FALSE(mixer.MusicPlaying());
     mixer.PlayMusic();
-    EXPECT_EQ(MixFor(mixer, 2000), start) << "played again from the start, not paused";
+    EXPECT_TRUE(mixer.MusicPlaying());
+    EXPECT_FALSE(mixer.MusicPaused());
+}
+
+// What the game asks of the music between two buffers.
+enum class Ask { Play, Stop, Pause, Resume, HalfVolume, FullVolume, Quit };
+
+void Apply(SoundMixer& mixer, Ask ask) {
+    switch (ask) {
+        case Ask::Play:
+            mixer.PlayMusic();
+            break;
+        case Ask::Stop:
+            mixer.StopMusic();
+            break;
+        case Ask::Pause:
+            mixer.PauseMusic();
+            break;
+        case Ask::Resume:
+            mixer.ResumeMusic();
+            break;
+        case Ask::HalfVolume:
+            mixer.SetMusicVolume(50);
+            break;
+        case Ask::FullVolume:
+            mixer.SetMusicVolume(100);
+            break;
+        case Ask::Quit:
+            // As the game's quit does it: the volume down in steps, then a stop, all at once.
+            for (int volume = 100; volume >= 10; volume -= 10) mixer.SetMusicVolume(volume);
+            mixer.StopMusic();
+            break;
+    }
+}
+
+// From output frame `at` on, the music is the tone from its frame `source` on, heading for `gain`.
+struct Heard {
+    int at;
+    int source;
+    double gain;
+};
+
+struct EdgeCase {
+    const char* name;
+    std::vector<std::pair<Ask, int>> steps;  // each asked, then so many frames mixed
+    std::vector<Heard> heard;
+};
+
+// A click is a jump in the music's level: it may go from silence to full no faster than in about
+// 4.5 ms, and must be there within 50 ms. The level is read off each sample against the tone's own
+// sample (where that is loud enough to give it to a thousandth).
+constexpr double kMostPerFrame = 1.0 / 200;
+constexpr int kSettled = 44100 / 20;
+constexpr double kReadTo = 0.002;
+
+TEST(SoundMixerTest, TheMusicFadesInAndOutInsteadOfClicking) {
+    const std::vector<std::int16_t> tone = SoundMixer::DecodeEffect(Tone(), 44100);
+    ASSERT_EQ(tone.size(), 2u * 44100);
+    const int r = kRamp;
+    const EdgeCase kCases[] = {
+        {"started", {{Ask::Play, 8000}}, {{0, 0, 1.0}}},
+        {"stopped (M off)", {{Ask::Play, 10000}, {Ask::Stop, 6000}}, {{0, 0, 1.0}, {10000, 10000, 0.0}}},
+        {"M off, then on again",
+         {{Ask::Play, 10000}, {Ask::Stop, 5000}, {Ask::Play, 8000}},
+         {{0, 0, 1.0}, {10000, 10000, 0.0}, {15000, 0, 1.0}}},
+        {"paused and resumed where it went quiet",
+         {{Ask::Play, 10000}, {Ask::Pause, 5000}, {Ask::Resume, 8000}},
+         {{0, 0, 1.0}, {10000, 10000, 0.0}, {15000, 10000 + r, 1.0}}},
+        {"paused, stopped, played again from the start",
+         {{Ask::Play, 10000}, {Ask::Pause, 3000}, {Ask::Stop, 2000}, {Ask::Play, 8000}},
+         {{0, 0, 1.0}, {10000, 10000, 0.0}, {15000, 0, 1.0}}},
+        {"played again while it sounds: out, then in from the start",
+         {{Ask::Play, 10000}, {Ask::Play, 8000}},
+         {{0, 0, 1.0}, {10000, 10000, 0.0}, {10000 + r, 0, 1.0}}},
+        {"stopped while it fades in",
+         {{Ask::Play, r / 3}, {Ask::Stop, 6000}},
+         {{0, 0, 1.0}, {r / 3, r / 3, 0.0}}},
+        {"volume halved and brought back",
+         {{Ask::Play, 8000}, {Ask::HalfVolume, 6000}, {Ask::FullVolume, 6000}},
+         {{0, 0, 1.0}, {8000, 8000, 0.5}, {14000, 14000, 1.0}}},
+        {"the game quitting", {{Ask::Play, 10000}, {Ask::Quit, 6000}}, {{0, 0, 1.0}, {10000, 10000, 0.0}}},
+    };
+    for (const EdgeCase& c : kCases) {
+        SoundMixer mixer;
+        ASSERT_TRUE(mixer.LoadMusic(Tone()));
+        std::vector<std::int16_t> out;
+        for (const auto& [ask, frames] : c.steps) {
+            Apply(mixer, ask);
+            const std::vector<std::int16_t> more = MixFor(mixer, frames);
+            out.insert(out.end(), more.begin(), more.end());
+        }
+        const int total = static_cast<int>(out.size() / 2);
+        int steady = 0;
+        // Silence before the first start.
+        int lastAt = -1;
+        double last = 0.0;
+        for (std::size_t h = 0; h < c.heard.size(); ++h) {
+            const Heard& from = c.heard[h];
+            const int to = h + 1 < c.heard.size() ? c.heard[h + 1].at : total;
+            const double before = last;
+            double furthest = before;
+            for (int i = from.at; i < to; ++i) {
+                const std::size_t t = static_cast<std::size_t>(from.source + i - from.at) % 44100;
+                for (int ch = 0; ch < 2; ++ch) {
+                    const int want = tone[t * 2 + ch], got = out[static_cast<std::size_t>(i) * 2 + ch];
+                    if (i >= from.at + kSettled) {
+                        ASSERT_EQ(got, static_cast<int>(want * from.gain))
+                            << c.name << ": not settled at " << from.gain << " by 50 ms, frame " << i;
+                        ++steady;
+                    }
+                    if (std::abs(want) < 1000) continue;
+                    const double level = double(got) / want;
+                    ASSERT_LE(std::abs(level - last), kMostPerFrame * (i - lastAt) + kReadTo)
+                        << c.name << ": the level jumps from " << last << " to " << level << " at frame "
+                        << i;
+                    // On its way, it only ever moves towards where it is heading, and stops there.
+                    if (i < from.at + kSettled) {
+                        if (from.gain >= before) {
+                            ASSERT_GE(level, furthest - kReadTo) << c.name << ": falls back, frame " << i;
+                            ASSERT_LE(level, from.gain + kReadTo) << c.name << ": overshoots, frame " << i;
+                        } else {
+                            ASSERT_LE(level, furthest + kReadTo) << c.name << ": rises back, frame " << i;
+                            ASSERT_GE(level, from.gain - kReadTo) << c.name << ": overshoots, frame " << i;
+                        }
+                        furthest =
+                            from.gain >= before ? std::max(furthest, level) : std::min(furthest, level);
+                    }
+                    last = level;
+                    lastAt = i;
+                }
+            }
+        }
+        EXPECT_GT(steady, 4000) << c.name << ": too little of it settled to tell";
+    }
+}
+
+// The device is closed once the mixer says it is silent: the buffer that says so ends at silence,
+// and so does everything after it.
+TEST(SoundMixerTest, SilentOnlyOnceTheFadeHasBeenMixedToItsEnd) {
+    const struct {
+        const char* name;
+        bool music;
+        bool effect;
+        Ask ask;
+    } kCases[] = {
+        {"music stopped", true, false, Ask::Stop},
+        {"music paused", true, false, Ask::Pause},
+        {"the game quitting", true, false, Ask::Quit},
+        {"music stopped under an effect", true, true, Ask::Stop},
+    };
+    for (const auto& c : kCases) {
+        SoundMixer mixer;
+        ASSERT_TRUE(mixer.LoadMusic(Tone()));
+        ASSERT_TRUE(mixer.LoadEffect(1, Tone()));
+        EXPECT_TRUE(mixer.Silent()) << c.name << ", before anything plays";
+        if (c.music) mixer.PlayMusic();
+        if (c.effect) mixer.PlayEffect(1);
+        EXPECT_FALSE(mixer.Silent()) << c.name;
+        MixFor(mixer, 10000);
+        Apply(mixer, c.ask);
+        if (c.effect) mixer.StopEffects();
+        EXPECT_FALSE(mixer.Silent()) << c.name << ": silent before its fade was mixed";
+        std::vector<std::int16_t> piece;
+        int mixed = 0;
+        for (; !mixer.Silent() && mixed < 44100; mixed += 512) piece = MixFor(mixer, 512);
+        EXPECT_LE(mixed, 44100 / 20) << c.name << ": still sounding after 50 ms";
+        ASSERT_EQ(piece.size(), 1024u) << c.name;
+        EXPECT_EQ(piece[1022], 0) << c.name;
+        EXPECT_EQ(piece[1023], 0) << c.name;
+        EXPECT_TRUE(Silent(MixFor(mixer, 4410))) << c.name;
+    }
 }
 
 TEST(SoundMixerTest, VolumeIsAStraightGainInPercent) {
@@ -121,7 +293,8 @@ TEST(SoundMixerTest, VolumeIsAStraightGainInPercent) {
         mixer.SetMusicVolume(c.percent);
         mixer.PlayMusic();
         const std::vector<std::int16_t> quiet = MixFor(mixer, 8000);
-        for (std::size_t i = 0; i < quiet.size(); i += 97)
+        // Once both have faded in.
+        for (std::size_t i = kRamp * 2; i < quiet.size(); i += 97)
             EXPECT_NEAR(quiet[i], loud[i] * c.gain / 128, 1) << c.percent << "% at " << i;
     }
 }
@@ -210,6 +383,50 @@ TEST(SoundMixerTest, EffectsAddOverTheMusicAndDoNotPileUp) {
     EXPECT_TRUE(std::equal(stopped.begin() + 882 * 2, stopped.end(), musicOnly.begin() + 882 * 2));
     EXPECT_TRUE(both.MusicPlaying());
     EXPECT_GT(Rms(MixFor(both, 4410)), 100.0);
+}
+
+// The game quits with the music playing (the volume stepped down and the music stopped at once,
+// then the runtime released): what SDL's disk audio driver wrote must end on the fade, not cut off
+// under full music as the device closes.
+TEST(SoundMixerOnTheDevice, TheRecordingEndsOnTheFadeWhenTheGameQuits) {
+    integration::ScratchDir dir;
+    const std::filesystem::path recording = dir.path() / "heard.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    {
+        SdlRuntime rt;
+        ASSERT_TRUE(rt.InitSubsystem(Subsystem::Sound));
+        ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
+        ASSERT_TRUE(rt.LoadSound(0, Tone()));
+        rt.PlaySoundLooped(0);
+        // A third of a second of it heard, in what the device took, so a busy machine hears as much.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::error_code error;
+        while (std::filesystem::file_size(recording, error) < 44100u * 4 / 3 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int volume = 100; volume >= 10; volume -= 10) rt.SetSoundVolume(0, volume);
+        rt.StopSound(0);
+        rt.Release();
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    const std::vector<std::uint8_t> bytes = integration::ReadBytes(recording);
+    ASSERT_GE(bytes.size(), 44100u * 4 / 3);
+    std::vector<std::int16_t> heard(bytes.size() / 2);
+    std::memcpy(heard.data(), bytes.data(), heard.size() * 2);
+    ASSERT_GT(Rms(heard), 1000.0) << "no music heard";
+    EXPECT_EQ(heard.end()[-1], 0);
+    EXPECT_EQ(heard.end()[-2], 0);
+    // The last 2 ms of sound are the fade's quiet end: well under the music's peak.
+    std::size_t end = heard.size();
+    while (end > 0 && heard[end - 1] == 0) --end;
+    ASSERT_GT(end, 2u * 88);
+    int loudest = 0, last = 0;
+    for (std::size_t i = 0; i < end; ++i) loudest = std::max(loudest, std::abs(int(heard[i])));
+    for (std::size_t i = end - 2 * 88; i < end; ++i) last = std::max(last, std::abs(int(heard[i])));
+    EXPECT_LT(last, loudest / 10) << "cut off at " << last << " of a peak of " << loudest;
 }
 
 }  // namespace

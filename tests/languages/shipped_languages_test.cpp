@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 // Every key the game looks up, with the most characters its text may have. The texts are drawn in a
 // heavy sans: main-menu items at 40 pt in 500 px, buttons at 20 pt in 300 px, questions at 20 pt
 // on two lines of 540 px, settings labels at 14 pt before the arrows (about 190 px), game-screen
-// names at 14 pt in a 280 px row, credits headings in the 530 px panel.
+// names at 14 pt in a 280 px row, credits headings and the copyright notice in the 530 px panel,
+// the well-done banner's words large across its ribbon.
 const struct {
     const char* key;
     std::size_t maxCharacters;
@@ -39,7 +40,8 @@ const struct {
     {"tMenuOPPONENT", 18},    {"tMenuNONE", 22},         {"tMenuEASY", 22},          {"tMenuMEDIUM", 22},
     {"tMenuHARD", 22},        {"tResultWINNER", 40},     {"tResultTIE", 24},         {"tResultPAIRS", 40},
     {"tPlayersPLAYER", 14},   {"tPlayersCOMPUTER", 14},  {"tPlayersPAIRS", 20},      {"tMenuCARDS", 18},
-    {"tMenuOWNCARDS", 22},    {"tMenuSETPICTURES", 30},
+    {"tMenuOWNCARDS", 22},    {"tMenuSETPICTURES", 30},  {"tMenuSOUNDS", 18},        {"tCreditsRIGHTS", 60},
+    {"tResultWELLDONE", 20},
 };
 
 // The header keys; the name is shown in the settings screen's 280 px row at 14 pt.

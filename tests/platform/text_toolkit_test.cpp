@@ -185,6 +185,38 @@ void PrintTo(const Line& l, std::ostream* os) {
         << ::testing::PrintToString(l.name) << " " << ::testing::PrintToString(l.value);
 }
 
+// Names sort as a reader expects: accents with their letters, capitals with small letters,
+// Latin, then Greek, then Cyrillic; names alike but for accents or case still differ.
+TEST(TextCodecTest, NamesSortAsAReaderExpects) {
+    const std::vector<std::string> shipped = {
+        "Türkçe",   "Čeština", "Svenska",  "Русский", "Română",       "Português",
+        "Polski",   "English", "Ελληνικά", "Deutsch", "Norsk bokmål", "Nederlands",
+        "Italiano", "Magyar",  "Français", "Suomi",   "Español",      "Dansk"};
+    std::vector<std::string> sorted = shipped;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::string& a, const std::string& b) { return SortsBefore(a, b); });
+    EXPECT_EQ(sorted, (std::vector<std::string>{"Čeština", "Dansk", "Deutsch", "English", "Español",
+                                                "Français", "Italiano", "Magyar", "Nederlands",
+                                                "Norsk bokmål", "Polski", "Português", "Română", "Suomi",
+                                                "Svenska", "Türkçe", "Ελληνικά", "Русский"}));
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"cote", "côte"},      {"Ärger", "Zebra"}, {"apple", "Banana"}, {"Ögon", "Pappa"},
+        {"Straße", "Strauss"}, {"Șase", "Tren"},   {"Ωμέγα", "Азбука"}, {"Άλφα", "Βήτα"},
+        {"ёлка", "жук"},       {"abc", "abcd"},    {"A", "a"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(SortsBefore(c.first, c.second)) << c.first << " before " << c.second;
+        EXPECT_FALSE(SortsBefore(c.second, c.first)) << c.second << " after " << c.first;
+    }
+    EXPECT_FALSE(SortsBefore("Dansk", "Dansk"));
+    // Bytes that are no UTF-8 still sort, apart from each other.
+    EXPECT_NE(SortsBefore("\xFF", "\xFE"), SortsBefore("\xFE", "\xFF"));
+}
+
 TEST(KeyValueFileTest, CutsTheLinesIntoGroupsAndKeys) {
     const std::string text =
         "\xEF\xBB\xBF\r\n"

@@ -40,8 +40,9 @@ protected:
 };
 
 constexpr int kTops[kCreditsLines] = {0, 26, 46, 72, 92, 112, 132, 163, 179, 198, 214, 233, 249, 268, 284};
-constexpr bool kCaption[kCreditsLines] = {false, true, false, false, false, false, false, true,
-                                          false, true, false, true,  false, true,  false};
+// The lines in the player's language: the captions and the copyright notice.
+constexpr bool kTranslated[kCreditsLines] = {false, true, false, true, false, false, false, true,
+                                             false, true, false, true, false, true,  false};
 
 // The rows of line i, down to where the next line starts.
 int BandEnd(int i) {
@@ -55,7 +56,7 @@ TEST_F(CreditsTest, TheLinesAreTheGamesOwnCreditsAndTheRoleCaptions) {
     EXPECT_EQ(lines[0].text, version);
     EXPECT_EQ(lines[1].text, "CODE AND DESIGN");
     EXPECT_EQ(lines[2].text, "Marrowbeck Interactive");
-    EXPECT_NE(lines[3].text.find("Marrowbeck Interactive"), std::string::npos);
+    EXPECT_EQ(lines[3].text, "\xC2\xA9 2026 Marrowbeck Interactive. All rights reserved.");
     EXPECT_EQ(lines[4].text, "Quillmoth game studio");
     EXPECT_EQ(lines[5].text, "Marrowbeck Interactive Ltd.");
     EXPECT_EQ(lines[6].text, kStudioWebAddress);
@@ -88,12 +89,50 @@ TEST_F(CreditsTest, ThePanelIsAnOpaqueSpriteOfFifteenCentredLines) {
     }
 }
 
-TEST_F(CreditsTest, ALanguageChangeChangesOnlyTheCaptions) {
+TEST_F(CreditsTest, ALanguageChangeChangesOnlyTheCaptionsAndTheNotice) {
     const Image english = Panel();
     ctx.texts = German();
     const Image german = Panel();
     for (int i = 0; i < kCreditsLines; ++i) {
-        EXPECT_EQ(SameRows(english, german, kTops[i], BandEnd(i)), !kCaption[i]) << "line " << i + 1;
+        EXPECT_EQ(SameRows(english, german, kTops[i], BandEnd(i)), !kTranslated[i]) << "line " << i + 1;
+    }
+    EXPECT_EQ(CreditsLines(ctx)[3].text, "\xC2\xA9 2026 Marrowbeck Interactive. Alle Rechte vorbehalten.");
+}
+
+// The notice is never left out: a language without it, or with it empty, shows the English; one
+// that orders it otherwise gets the year and the studio where it puts them; one too long for the
+// lines' font takes the smaller font of the credits and still fits the panel.
+TEST_F(CreditsTest, TheCopyrightNoticeFillsInTheYearAndStudioAndFitsThePanel) {
+    const struct {
+        const char* pattern;  // nullptr: the language has no such key
+        const char* line;
+        int font;
+    } cases[] = {
+        {nullptr, "\xC2\xA9 2026 Marrowbeck Interactive. All rights reserved.", kOptionFont},
+        {"", "\xC2\xA9 2026 Marrowbeck Interactive. All rights reserved.", kOptionFont},
+        {"%2 \xC2\xA9 %1. Minden jog fenntartva.",
+         "Marrowbeck Interactive \xC2\xA9 2026. Minden jog fenntartva.", kOptionFont},
+        {"\xC2\xA9 %1 %2. Todos los derechos reservados.",
+         "\xC2\xA9 2026 Marrowbeck Interactive. Todos los derechos reservados.", kCreditsFont},
+    };
+    for (const auto& c : cases) {
+        if (c.pattern == nullptr) {
+            ctx.texts.erase(kCreditsRightsKey);
+        } else {
+            ctx.texts[kCreditsRightsKey] = c.pattern;
+        }
+        const CreditsLine notice = CreditsLines(ctx)[3];
+        EXPECT_EQ(notice.text, c.line);
+        EXPECT_EQ(notice.font, c.font) << c.line;
+        // In the smaller font it sits lower, centred on the row the lines' font would fill.
+        EXPECT_EQ(notice.y > kTops[3], c.font == kCreditsFont) << c.line;
+        // Drawn whole: its ink ends inside the panel and keeps off the line above.
+        const Image panel = Panel();
+        const auto ink = InkOf(panel, kBackground, kTops[3], kTops[4]);
+        ASSERT_TRUE(ink.Any()) << c.line;
+        EXPECT_GT(ink.left, 0) << c.line;
+        EXPECT_LT(ink.right, 529) << c.line;
+        EXPECT_FALSE(InkOf(panel, kBackground, kTops[3] - 2, kTops[3]).Any()) << c.line;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,6 +48,8 @@ protected:
         ASSERT_TRUE(StartGameIn(ctx, {}));
         GoTo(ctx, GameState::MainMenu);
         ASSERT_TRUE(RunPass(ctx));
+        // The ring shown, as after a first focus key: the tests are of where the keys move it.
+        ctx.focus.shown = true;
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -156,41 +159,55 @@ TEST_F(FocusTest, MovesOnEveryMenuScreen) {
         int focused;  // the hit entry at the end
     };
     const Case cases[] = {
-        {"menu starts on Start", GameState::Credits, GameState::MainMenu, false, kWindowed, "", kHitStart},
-        {"greyed Continue passed", GameState::Credits, GameState::MainMenu, false, kWindowed, "D",
+        {"menu starts on Start", GameState::WellDone, GameState::MainMenu, false, kWindowed, "", kHitStart},
+        {"greyed Continue passed", GameState::WellDone, GameState::MainMenu, false, kWindowed, "D",
          kHitSettings},
-        {"down stops at Quit", GameState::Credits, GameState::MainMenu, false, kWindowed, "DDDDDD", kHitQuit},
-        {"up stops at Start", GameState::Credits, GameState::MainMenu, false, kWindowed, "DDUUUU", kHitStart},
-        {"right and left step too", GameState::Credits, GameState::MainMenu, true, kWindowed, "RRL",
+        {"down stops at Quit", GameState::WellDone, GameState::MainMenu, false, kWindowed, "DDDDDD",
+         kHitQuit},
+        {"up stops at Start", GameState::WellDone, GameState::MainMenu, false, kWindowed, "DDUUUU",
+         kHitStart},
+        {"right and left step too", GameState::WellDone, GameState::MainMenu, true, kWindowed, "RRL",
          kHitContinue},
-        {"tab goes round", GameState::Credits, GameState::MainMenu, false, kWindowed, "TTTT", kHitStart},
-        {"shift-tab goes round", GameState::Credits, GameState::MainMenu, false, kWindowed, "t", kHitQuit},
-        {"pad steps", GameState::Credits, GameState::MainMenu, false, kWindowed, "dd", kHitCredits},
+        {"tab goes round", GameState::WellDone, GameState::MainMenu, false, kWindowed, "TTTT", kHitStart},
+        {"shift-tab goes round", GameState::WellDone, GameState::MainMenu, false, kWindowed, "t", kHitQuit},
+        {"pad steps", GameState::WellDone, GameState::MainMenu, false, kWindowed, "dd", kHitCredits},
         {"from the board: Continue", GameState::Playing, GameState::MainMenu, true, kWindowed, "",
          kHitContinue},
-        {"from settings: Start", GameState::Settings, GameState::MainMenu, true, kWindowed, "", kHitStart},
-        {"new-game prompt", GameState::MainMenu, GameState::NewGamePrompt, true, kWindowed, "", kHitYes},
-        {"prompt's No", GameState::MainMenu, GameState::NewGamePrompt, true, kWindowed, "RR", kHitNo},
-        {"prompt's tab round", GameState::MainMenu, GameState::QuitPrompt, false, kWindowed, "TT", kHitYes},
+        // Back on the menu, on the item the player came from.
+        {"back from the settings", GameState::Settings, GameState::MainMenu, true, kWindowed, "",
+         kHitSettings},
+        {"back from the credits", GameState::Credits, GameState::MainMenu, false, kWindowed, "", kHitCredits},
+        {"back from the quit prompt", GameState::QuitPrompt, GameState::MainMenu, false, kWindowed, "",
+         kHitQuit},
+        {"back from the new-game prompt", GameState::NewGamePrompt, GameState::MainMenu, true, kWindowed, "",
+         kHitStart},
+        // A prompt starts on the answer that loses nothing.
+        {"new-game prompt", GameState::MainMenu, GameState::NewGamePrompt, true, kWindowed, "", kHitNo},
+        {"prompt's No stays", GameState::MainMenu, GameState::NewGamePrompt, true, kWindowed, "RR", kHitNo},
+        {"prompt's tab round", GameState::MainMenu, GameState::QuitPrompt, false, kWindowed, "T", kHitYes},
+        {"quit prompt", GameState::MainMenu, GameState::QuitPrompt, false, kWindowed, "", kHitNo},
         {"quit prompt up", GameState::MainMenu, GameState::QuitPrompt, false, kWindowed, "DU", kHitYes},
         {"credits' one OK", GameState::MainMenu, GameState::Credits, false, kWindowed, "DRTt", kHitCreditsOk},
-        {"settings start", GameState::MainMenu, GameState::Settings, false, kWindowed, "",
-         kHitLanguagePrevious},
-        {"settings rows", GameState::MainMenu, GameState::Settings, false, kWindowed, "D", kHitMusicBox},
+        // One language to choose: its row cannot change, and the focus passes it.
+        {"settings start", GameState::MainMenu, GameState::Settings, false, kWindowed, "", kHitMusicBox},
+        {"settings rows", GameState::MainMenu, GameState::Settings, false, kWindowed, "D", kHitEffectsBox},
         {"window size row", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDD",
          kHitScreenModePrevious},
         {"greyed size row passed", GameState::MainMenu, GameState::Settings, false, kBorderless, "DDD",
          kHitBoardPrevious},
         {"the game's rows", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDD",
          kHitOpponentPrevious},
-        {"OK to Cancel", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDDDR",
+        // No card sets: the cards' row cannot change either.
+        {"from the computer to OK", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDD",
+         kHitSettingsOk},
+        {"OK to Cancel", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDDR",
          kHitSettingsCancel},
         {"down stops at Cancel", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDDDDD",
          kHitSettingsCancel},
         {"Cancel back to OK", GameState::MainMenu, GameState::Settings, false, kWindowed, "DDDDDDDDDL",
          kHitSettingsOk},
-        {"tab round settings", GameState::MainMenu, GameState::Settings, false, kBorderless, "TTTTTTTTT",
-         kHitLanguagePrevious},
+        {"tab round settings", GameState::MainMenu, GameState::Settings, false, kBorderless, "TTTTTTTT",
+         kHitMusicBox},
         {"well done's picture", GameState::Playing, GameState::WellDone, false, kWindowed, "DRT", kNoHit},
     };
     for (const Case& c : cases) {
@@ -224,16 +241,17 @@ TEST_F(FocusTest, ReturnActsAsAClickOnTheFocusedItem) {
         {"Credits", GameState::MainMenu, false, "DDE", GameState::Credits, false},
         {"Quit asks", GameState::MainMenu, false, "tE", GameState::QuitPrompt, false},
         {"No goes back", GameState::QuitPrompt, false, "RE", GameState::MainMenu, false},
-        {"Yes deals anew", GameState::NewGamePrompt, true, "E", GameState::Playing, false},
+        {"No by Return", GameState::NewGamePrompt, true, "E", GameState::MainMenu, false},
+        {"Yes deals anew", GameState::NewGamePrompt, true, "LE", GameState::Playing, false},
         {"credits' OK", GameState::Credits, false, "E", GameState::MainMenu, false},
         {"well done dismissed", GameState::WellDone, false, "A", GameState::MainMenu, false},
         {"settings' Cancel", GameState::Settings, false, "tE", GameState::MainMenu, false},
-        {"settings' OK", GameState::Settings, false, "DDDDDDDDE", GameState::MainMenu, false},
-        {"a row with arrows: nothing", GameState::Settings, false, "E", GameState::Settings, false},
-        {"Yes quits", GameState::QuitPrompt, false, "E", GameState::QuitPrompt, true},  // stays last
+        {"settings' OK", GameState::Settings, false, "DDDDDDDE", GameState::MainMenu, false},
+        {"a row with arrows: nothing", GameState::Settings, false, "DDE", GameState::Settings, false},
+        {"Yes quits", GameState::QuitPrompt, false, "LE", GameState::QuitPrompt, true},  // stays last
     };
     for (const Case& c : cases) {
-        GoTo(ctx, GameState::Credits);
+        GoTo(ctx, GameState::WellDone);
         ctx.loop.gameInProgress = c.inProgress;
         ASSERT_TRUE(RunPass(ctx)) << c.name;
         GoTo(ctx, c.screen);
@@ -254,27 +272,27 @@ TEST_F(FocusTest, SettingsRowsChangeWithLeftAndRightAsTheirArrowsDo) {
     ASSERT_TRUE(Play("RL"));  // one language: its arrows do nothing
     EXPECT_EQ(ctx.pending.language, "en_GB");
     EXPECT_EQ(ctx.pending.languageRow, 0);
-    ASSERT_TRUE(Play("DE"));  // the music box ticks off
+    ASSERT_TRUE(Play("E"));  // the music box, the first row that can change, ticks off
     EXPECT_EQ(ctx.pending.music, 0);
     ASSERT_TRUE(Play("LR"));  // the box has no arrows
     EXPECT_EQ(ctx.pending.music, 0);
     ASSERT_GT(ctx.screenModes.size(), 1u);
-    ASSERT_TRUE(Play("DDLLLLLL"));  // the window size, stopping at the first
+    ASSERT_TRUE(Play("DDDLLLLLL"));  // past the sounds and the display mode: the window size, to the first
     EXPECT_EQ(ctx.pending.screenModeRow, 0);
     ASSERT_TRUE(Play("RRRRRR"));  // and at the last
     EXPECT_EQ(ctx.pending.screenModeRow, static_cast<int>(ctx.screenModes.size()) - 1);
     ASSERT_TRUE(Play("UR"));  // the game screen, one to the right: borderless
     EXPECT_EQ(ctx.pending.gameScreen, kBorderless);
     // The size row is greyed now: Down passes it for the game's rows, then OK; Cancel drops it all.
-    ASSERT_TRUE(Play("DDDDDRE"));
+    ASSERT_TRUE(Play("DDDDRE"));
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_EQ(ctx.current.music, 1);
     EXPECT_EQ(ctx.current.gameScreen, kWindowed);
-    ASSERT_TRUE(Play("DE"));  // Settings again (the menu's focus starts on Start)
+    ASSERT_TRUE(Play("E"));  // Settings again: the menu's focus came back on it
     ASSERT_EQ(ctx.loop.state, GameState::Settings);
     // Music off; the 6 x 4 board (one left of the last), two people, the hard computer (the right
     // arrow stops at it); OK.
-    ASSERT_TRUE(Play("DEDDDLDRDRRRRDDE"));
+    ASSERT_TRUE(Play("EDDDDLDRDRRRRDE"));
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_EQ(ctx.current.music, 0);
     EXPECT_EQ(ctx.current.boardSize, kBoardMedium);
@@ -318,7 +336,7 @@ TEST_F(FocusTest, BoardPlacesStopAtTheEdgesAndReturnTurnsOnlyAFaceDownCard) {
     ASSERT_EQ(ctx.loop.state, GameState::MainMenu);
     ASSERT_TRUE(Play("S"));  // and nothing on the menu
     ASSERT_EQ(ctx.loop.state, GameState::MainMenu);
-    ASSERT_TRUE(Play("UEE"));  // Start, and Yes to a new game
+    ASSERT_TRUE(Play("UELE"));  // Start, and Yes (left of No, where the prompt starts) to a new game
     ASSERT_EQ(ctx.loop.state, GameState::Playing);
     EXPECT_EQ(ctx.focus.place.column, 0);
     EXPECT_EQ(ctx.focus.place.row, 0);
@@ -353,6 +371,15 @@ TEST_F(FocusTest, AWholeGameWonWithTheKeysAlone) {
     EXPECT_EQ(ctx.board.cardsLeft, 0);
     ASSERT_EQ(ctx.loop.state, GameState::WellDone);
     EXPECT_FALSE(ctx.loop.gameInProgress);
+    // The ring round the picture stays clear of the result's first line under it.
+    rt.ClearDraws();
+    ASSERT_TRUE(RunPass(ctx));
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(FocusRectangle(ctx, x, y, width, height));
+    const auto moves = std::find_if(rt.draws.begin(), rt.draws.end(),
+                                    [](const DrawCall& d) { return d.slot == kSlotResultMoves; });
+    ASSERT_NE(moves, rt.draws.end());
+    EXPECT_LT(y + height + kFocusMargin, moves->y);
     ASSERT_TRUE(Play("E"));
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_EQ(FocusedHit(), kHitStart);
@@ -361,6 +388,7 @@ TEST_F(FocusTest, AWholeGameWonWithTheKeysAlone) {
 // The ring: not drawn for a player who never presses a focus key, drawn round the focused thing
 // from the first press, and gone when the mouse moves.
 TEST_F(FocusTest, RingShowsFromTheFirstFocusKeyUntilTheMouseMoves) {
+    ctx.focus.shown = false;  // a player who has not pressed a focus key yet
     rt.ClearDraws();
     ASSERT_TRUE(RunPass(ctx));
     EXPECT_EQ(RingDraws(), 0);
@@ -370,6 +398,12 @@ TEST_F(FocusTest, RingShowsFromTheFirstFocusKeyUntilTheMouseMoves) {
     ASSERT_TRUE(RunPass(ctx));
     EXPECT_EQ(RingDraws(), 0);
 
+    // The first arrow shows the ring where the focus starts, and moves nothing; the next moves it.
+    ASSERT_TRUE(Play("D"));
+    EXPECT_EQ(FocusedHit(), kHitStart);
+    rt.ClearDraws();
+    ASSERT_TRUE(RunPass(ctx));
+    EXPECT_EQ(RingDraws(), 8);
     ASSERT_TRUE(Play("D"));
     rt.ClearDraws();
     ASSERT_TRUE(RunPass(ctx));
@@ -391,8 +425,8 @@ TEST_F(FocusTest, RingShowsFromTheFirstFocusKeyUntilTheMouseMoves) {
     ASSERT_TRUE(RunPass(ctx));
     EXPECT_EQ(RingDraws(), 0);
 
-    // On the board, round the focused place, an empty one too.
-    ASSERT_TRUE(Play("UE"));
+    // On the board, round the focused place, an empty one too. The first Up shows the ring again.
+    ASSERT_TRUE(Play("UUE"));
     ASSERT_TRUE(Play("R"));
     ctx.board.At(1, 0).state = CardState::Removed;
     rt.ClearDraws();
@@ -400,7 +434,9 @@ TEST_F(FocusTest, RingShowsFromTheFirstFocusKeyUntilTheMouseMoves) {
     EXPECT_EQ(RingDraws(), 8);
     const DrawCall& corner = rt.draws[rt.draws.size() - 4];
     EXPECT_EQ(corner.x, ctx.board.At(1, 0).x - kFocusMargin);
-    EXPECT_EQ(corner.y, ctx.board.At(1, 0).y - kFocusMargin);
+    // The top row's ring stays inside the screen, its outer edge 3 pixels below the top.
+    ASSERT_LT(ctx.board.At(1, 0).y - kFocusMargin, 3);
+    EXPECT_EQ(corner.y, 3);
 }
 
 // In full screen a click on a menu waits so that a held button is one click; a key is one press.
@@ -409,12 +445,12 @@ TEST_F(FocusTest, KeysNeverWaitInFullScreen) {
     GoTo(ctx, GameState::Credits);
     ASSERT_TRUE(Play("E"));
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
-    ASSERT_TRUE(Play("DDEE"));  // Credits and its OK again
+    ASSERT_TRUE(Play("EE"));  // the focus back on Credits: Credits and its OK again
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_TRUE(rt.sleeps.empty());
     // The settings' OK, which applies them, neither.
     GoTo(ctx, GameState::Settings);
-    ASSERT_TRUE(Play("DDDDDDDE"));
+    ASSERT_TRUE(Play("DDDDDDE"));  // the size row greyed in full screen, the cards' of one choice
     EXPECT_EQ(ctx.loop.state, GameState::MainMenu);
     EXPECT_TRUE(rt.sleeps.empty());
     // A click on the same OK does wait.

@@ -5,8 +5,10 @@
 #include <sstream>
 
 #include "content/language_pack.h"
+#include "core/build_info.h"
 #include "platform/headless_runtime.h"
 #include "platform/system_paths.h"
+#include "ui/credits.h"
 #include "ui/scoreboard.h"
 #include "ui/text_sprites.h"
 #include "ui/well_done.h"
@@ -30,6 +32,9 @@ int LinesNeeded(const Font& font, const std::string& text, int width) {
     }
     return lines + (line.empty() ? 0 : 1);
 }
+
+// The smallest the well-done banner's words may be set, in pixels to the em.
+constexpr int kLeastWellDonePixels = 75;
 
 TEST(LanguageFitTest, EveryTextOfEveryShippedLanguageFitsItsSprite) {
     const std::string pack = ExecutableDirectory() + kLanguagePack;
@@ -62,6 +67,7 @@ TEST(LanguageFitTest, EveryTextOfEveryShippedLanguageFitsItsSprite) {
         {"tMenuCANCEL", &button, kButtonWidth},
         {"tMenuLANGUAGE", &option, 195},
         {"tMenuMUSIC", &option, 195},
+        {"tMenuSOUNDS", &option, 195},
         {"tMenuGAMESCREEN", &option, 195},
         {"tMenuSCREENMODE", &option, 195},
         {"tMenuBOARD", &option, 195},
@@ -96,6 +102,21 @@ TEST(LanguageFitTest, EveryTextOfEveryShippedLanguageFitsItsSprite) {
             EXPECT_LE(TextWidth(*limit.font, text), limit.width)
                 << language.code << " " << limit.key << ": " << text;
         }
+        // The credits' copyright notice with the year and the studio filled in, as the panel draws
+        // it (a long one in a smaller font), within the panel.
+        const std::string& rights = texts[kCreditsRightsKey];
+        for (const char* mark : {"%1", "%2"})
+            EXPECT_NE(rights.find(mark), std::string::npos) << language.code << " " << kCreditsRightsKey;
+        ctx.texts = texts;
+        const CreditsLine notice = CreditsLines(ctx)[3];
+        EXPECT_EQ(notice.text, FillResultText(rights, kCopyrightYear, kStudioName)) << language.code;
+        EXPECT_LE(TextWidth(ctx.fonts[notice.font], notice.text), kPanelWidth)
+            << language.code << ": " << notice.text;
+        // The banner's words shrink to fit the ribbon; none should need to shrink so far that they
+        // no longer stand out.
+        const std::string& wellDone = texts[kWellDoneKey];
+        EXPECT_FALSE(wellDone.empty()) << language.code;
+        EXPECT_GE(WellDoneWordsPixels(wellDone), kLeastWellDonePixels) << language.code << ": " << wellDone;
         // The result lines with long counts filled in: both numbers shown, the line within its sprite.
         for (const char* key : {kResultMovesKey, kResultTimeKey}) {
             const std::string& pattern = texts[key];

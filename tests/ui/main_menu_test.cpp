@@ -148,7 +148,7 @@ TEST_F(MainMenuTest, FullScreenWaitsAfterEachHeldClick) {
         int sleeps;
     };
     const Case cases[] = {
-        {GameState::MainMenu, kHitContinue, 80, 1},  // even the grey continue item
+        {GameState::MainMenu, kHitContinue, 80, 0},  // the grey continue item is no choice: no wait
         {GameState::MainMenu, kHitCredits, 80, 1},
         {GameState::NewGamePrompt, kHitYes, 40, 1},
         {GameState::NewGamePrompt, kHitNo, 40, 1},

@@ -119,9 +119,13 @@ TEST_F(ScreenLayoutTest, TheOffArrowsAndTheBoxSitInsideTheSquaresThatAnswerForTh
         EXPECT_EQ(leftOff[i]->y, e.y + kArrowInset) << entries[i];
         EXPECT_LE(leftOff[i]->x + leftOff[i]->width, e.x + e.width + kArrowInset) << entries[i];
     }
-    ASSERT_EQ(box.size(), 1u);
-    EXPECT_EQ(box[0]->x, ctx.hits[kHitMusicBox].x + kArrowInset);
-    EXPECT_EQ(box[0]->y, ctx.hits[kHitMusicBox].y + kArrowInset);
+    // The music's box, then the sounds'.
+    ASSERT_EQ(box.size(), 2u);
+    for (std::size_t i = 0; i < box.size(); ++i) {
+        const MenuHitEntry& e = ctx.hits[i == 0 ? kHitMusicBox : kHitEffectsBox];
+        EXPECT_EQ(box[i]->x, e.x + kArrowInset);
+        EXPECT_EQ(box[i]->y, e.y + kArrowInset);
+    }
 }
 
 }  // namespace

@@ -31,6 +31,33 @@ TEST(ScreenModeListTest, OneEntryPerSizeFromTheWideModesInCharacterOrder) {
     EXPECT_EQ(ScreenModeIndex({"1024x768", "1280x720"}, "1600x900"), 0);
 }
 
+// A window size the display does not list (a desktop that changed, a size written by hand) is
+// offered among the others, so that the row shows the size OK applies; one it lists is not doubled.
+TEST(ScreenModeListTest, TheWindowSizeInForceIsOfferedWhereTheDisplayLacksIt) {
+    HeadlessRuntime rt;
+    GameContext ctx{rt};
+    struct Case {
+        const char* mode;
+        std::vector<std::string> offered;
+    };
+    const Case cases[] = {
+        {"1280x720", {"1024x768", "1280x720", "1920x1080"}},
+        {"1024x768", {"1024x768", "1920x1080"}},
+        {"garbage", {"1024x768", "1920x1080"}},
+    };
+    for (const Case& c : cases) {
+        ctx.screenModes = {"1024x768", "1920x1080"};
+        ctx.current.screenMode = c.mode;
+        OfferTheWindowSize(ctx);
+        EXPECT_EQ(ctx.screenModes, c.offered) << c.mode;
+    }
+    ctx.screenModes = {"1024x768", "1920x1080"};
+    ctx.current.screenMode = "1280x720";
+    OfferTheWindowSize(ctx);
+    PendFromCurrent(ctx);
+    EXPECT_EQ(ctx.screenModes[ctx.pending.screenModeRow], ctx.pending.screenMode);
+}
+
 // A started game in a folder of its own: two languages, every asset, a window of 1280 x 720 on a
 // 1920 x 1080 desktop that offers three window sizes.
 class SettingsTest : public ::testing::Test {

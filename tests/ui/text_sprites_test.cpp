@@ -122,34 +122,38 @@ std::vector<ExpectedEntry> EntriesFor(int w37, int w38, int w40, int w41, int w4
         {kHitNo, 48, questionLeft + 540 - w48 - 20, kTop + 300, w48},
         {kHitLanguagePrevious, 51, kLeft + 269, kTop + 230, 20},
         {kHitLanguageNext, 53, kLeft + 569, kTop + 230, 20},
-        {kHitMusicBox, 55, kLeft + 269, kTop + 270, 20},
-        {kHitGameScreenPrevious, 51, kLeft + 269, kTop + 310, 20},
-        {kHitGameScreenNext, 53, kLeft + 569, kTop + 310, 20},
-        {kHitScreenModePrevious, 51, kLeft + 269, kTop + 350, 20},
-        {kHitScreenModeNext, 53, kLeft + 569, kTop + 350, 20},
+        {kHitMusicBox, 55, kLeft + 269, kTop + 265, 20},
+        {kHitGameScreenPrevious, 51, kLeft + 269, kTop + 335, 20},
+        {kHitGameScreenNext, 53, kLeft + 569, kTop + 335, 20},
+        {kHitScreenModePrevious, 51, kLeft + 269, kTop + 370, 20},
+        {kHitScreenModeNext, 53, kLeft + 569, kTop + 370, 20},
         {kHitSettingsOk, 45, kLeft + 100, kTop + 560, w45},
         {kHitSettingsCancel, 46, kLeft + kPanelW - w46 - 100, kTop + 560, w46},
-        {kHitBoardPrevious, 51, kLeft + 269, kTop + 390, 20},
-        {kHitBoardNext, 53, kLeft + 569, kTop + 390, 20},
-        {kHitPlayersPrevious, 51, kLeft + 269, kTop + 430, 20},
-        {kHitPlayersNext, 53, kLeft + 569, kTop + 430, 20},
-        {kHitOpponentPrevious, 51, kLeft + 269, kTop + 470, 20},
-        {kHitOpponentNext, 53, kLeft + 569, kTop + 470, 20},
+        {kHitBoardPrevious, 51, kLeft + 269, kTop + 405, 20},
+        {kHitBoardNext, 53, kLeft + 569, kTop + 405, 20},
+        {kHitPlayersPrevious, 51, kLeft + 269, kTop + 440, 20},
+        {kHitPlayersNext, 53, kLeft + 569, kTop + 440, 20},
+        {kHitOpponentPrevious, 51, kLeft + 269, kTop + 475, 20},
+        {kHitOpponentNext, 53, kLeft + 569, kTop + 475, 20},
         {kHitCardsPrevious, 51, kLeft + 269, kTop + 510, 20},
         {kHitCardsNext, 53, kLeft + 569, kTop + 510, 20},
+        {kHitEffectsBox, 55, kLeft + 269, kTop + 300, 20},
     };
 }
 
 TEST_F(TextSpritesTest, AFullBuildMakesEveryTextSpriteInOrderWithoutAlpha) {
     BuildTextSprites(ctx, TextBuild::Full);
     // The questions, then screen by screen, then the scoreboard's names, pairs and boxes, then the
-    // settings lists. Only the scoreboard, drawn over the board, has alpha.
-    const std::vector<int> order{50, 49, 37, 38, 39, 40, 41, 42, 47, 48, 43, 45, 44, 46, 76, 81, 77,
-                                 82, 78, 83, 79, 84, 80, 85, 86, 87, 57, 60, 58, 59, 73, 74, 75, 118};
+    // settings lists, then the well-done banner's words. Only the scoreboard and the words, drawn
+    // over the board, have alpha.
+    const std::vector<int> order{50, 49, 37, 38, 39, 40, 41, 42, 47, 48, 43, 45, 44, 46, 76, 81,  77, 82,
+                                 78, 83, 79, 84, 80, 85, 86, 87, 57, 60, 58, 59, 73, 74, 75, 118, 119};
     std::vector<int> made;
     for (const auto& [slot, alpha] : rt.created) {
         made.push_back(slot);
-        EXPECT_EQ(alpha, slot >= kSlotFirstPlayerName && slot <= kSlotScoreBoxTurn) << "slot " << slot;
+        EXPECT_EQ(alpha,
+                  (slot >= kSlotFirstPlayerName && slot <= kSlotScoreBoxTurn) || slot == kSlotWellDoneWords)
+            << "slot " << slot;
     }
     EXPECT_EQ(made, order);
     for (int slot : order) EXPECT_TRUE(rt.SpriteExists(slot)) << slot;
@@ -165,8 +169,8 @@ TEST_F(TextSpritesTest, ALanguageBuildLeavesTheLanguageAndResolutionListsAlone) 
     BuildTextSprites(ctx, TextBuild::Language);
     std::vector<int> made;
     for (const auto& [slot, alpha] : rt.created) made.push_back(slot);
-    EXPECT_EQ(made, (std::vector<int>{50, 49, 37, 38, 39, 40, 41, 42, 47, 48, 43, 45, 44, 46, 76,
-                                      81, 77, 82, 78, 83, 79, 84, 80, 85, 86, 87, 60, 75, 118}));
+    EXPECT_EQ(made, (std::vector<int>{50, 49, 37, 38, 39, 40, 41, 42, 47, 48, 43, 45, 44, 46,  76,
+                                      81, 77, 82, 78, 83, 79, 84, 80, 85, 86, 87, 60, 75, 118, 119}));
     for (int slot : {kSlotLanguageRow, kSlotScreenModeRow, kSlotScreenModeGreyed})
         EXPECT_FALSE(rt.SpriteExists(slot)) << slot;
 }
@@ -425,14 +429,14 @@ TEST_F(TextSpritesTest, OnASmallScreenTheMenuCornerIsNegativeAndTruncatedTowardZ
                                 {kHitStart, 37, (597 - w37) / 2, -1 + 150, w37},
                                 {kHitYes, 47, (597 - 540) / 2 + 20, -1 + 300, rt.SpriteWidth(kSlotYes)},
                                 {kHitLanguagePrevious, 51, -1 + 269, -1 + 230, 20},
-                                {kHitScreenModeNext, 53, -1 + 569, -1 + 350, 20},
+                                {kHitScreenModeNext, 53, -1 + 569, -1 + 370, 20},
                                 {kHitSettingsOk, 45, -1 + 100, -1 + 560, rt.SpriteWidth(kSlotOk)},
                                 {kHitSettingsCancel, 46, -1 + 600 - w46 - 100, -1 + 560, w46},
                             });
     OpenScreen(400, 300);
     BuildTextSprites(ctx, TextBuild::Full);
     EXPECT_EQ(ctx.hits[kHitMusicBox].x, -100 + 269);
-    EXPECT_EQ(ctx.hits[kHitMusicBox].y, -160 + 270);
+    EXPECT_EQ(ctx.hits[kHitMusicBox].y, -160 + 265);
 }
 
 TEST_F(TextSpritesTest, TheLabelsPanelHoldsTheLabelsAndTheLiveArrows) {
@@ -443,11 +447,11 @@ TEST_F(TextSpritesTest, TheLabelsPanelHoldsTheLabelsAndTheLiveArrows) {
     const struct {
         int x, y;
         Rgb colour;
-    } arrows[] = {{200, 15, kLeftArrowColour},   {200, 95, kLeftArrowColour},   {200, 135, kLeftArrowColour},
-                  {200, 175, kLeftArrowColour},  {200, 215, kLeftArrowColour},  {200, 255, kLeftArrowColour},
+    } arrows[] = {{200, 15, kLeftArrowColour},   {200, 120, kLeftArrowColour},  {200, 155, kLeftArrowColour},
+                  {200, 190, kLeftArrowColour},  {200, 225, kLeftArrowColour},  {200, 260, kLeftArrowColour},
                   {200, 295, kLeftArrowColour},  {500, 295, kRightArrowColour}, {500, 15, kRightArrowColour},
-                  {500, 95, kRightArrowColour},  {500, 135, kRightArrowColour}, {500, 175, kRightArrowColour},
-                  {500, 215, kRightArrowColour}, {500, 255, kRightArrowColour}};
+                  {500, 120, kRightArrowColour}, {500, 155, kRightArrowColour}, {500, 190, kRightArrowColour},
+                  {500, 225, kRightArrowColour}, {500, 260, kRightArrowColour}};
     for (const auto& a : arrows) {
         // Column 0 of the picture is see-through, column 1 half-covered, the rest solid.
         for (int dy = 0; dy < kArrowSide; ++dy) {
@@ -463,17 +467,17 @@ TEST_F(TextSpritesTest, TheLabelsPanelHoldsTheLabelsAndTheLiveArrows) {
         EXPECT_EQ(PixelAt(panel, a.x + 5, a.y - 1), kBackground);
         EXPECT_EQ(PixelAt(panel, a.x + 5, a.y + kArrowSide), kBackground);
     }
-    // The music row has its box drawn separately: no arrow there.
-    const auto musicRow = InkOf(CropImage(panel, 150, 50, 380, 40), kBackground);
-    EXPECT_FALSE(musicRow.Any());
-    // The eight labels start at the left edge, one below the other.
-    for (int y : {10, 50, 90, 130, 170, 210, 250, 290}) {
+    // The music's and the sounds' rows have their boxes drawn separately: no arrow there.
+    const auto boxRows = InkOf(CropImage(panel, 150, 45, 380, 70), kBackground);
+    EXPECT_FALSE(boxRows.Any());
+    // The nine labels start at the left edge, one below the other.
+    for (int y : {10, 45, 80, 115, 150, 185, 220, 255, 290}) {
         const auto label = InkOf(CropImage(panel, 0, y, 190, 30), kBackground);
         ASSERT_TRUE(label.Any()) << y;
         EXPECT_LT(label.left, 5) << y;
     }
     // Nothing between two rows' labels.
-    EXPECT_FALSE(InkOf(CropImage(panel, 0, 40, 190, 8), kBackground).Any());
+    EXPECT_FALSE(InkOf(CropImage(panel, 0, 37, 190, 7), kBackground).Any());
 }
 
 TEST_F(TextSpritesTest, WithoutArrowPicturesThePanelStillHasItsLabelsAndEntries) {

@@ -30,6 +30,7 @@ inline Texts English() {
         {"tMenuCANCEL", "Cancel"},
         {"tMenuLANGUAGE", "Language"},
         {"tMenuMUSIC", "Music"},
+        {"tMenuSOUNDS", "Sounds"},
         {"tMenuGAMESCREEN", "Game screen"},
         {"tMenuSCREENMODE", "Resolution"},
         {"tMenuFULLSCREEN", "Full screen"},
@@ -44,6 +45,7 @@ inline Texts English() {
         {"tCreditsXMASTREE", "TREE PICTURE"},
         {"tCreditsMUSIC", "MUSIC"},
         {"tCreditsCARDSGFX", "CARD PICTURES"},
+        {"tCreditsRIGHTS", "\xC2\xA9 %1 %2. All rights reserved."},
     };
 }
 
@@ -72,6 +74,7 @@ inline Texts German() {
         {"tCreditsXMASTREE", "BILD DES BAUMS"},
         {"tCreditsMUSIC", "MUSIK"},
         {"tCreditsCARDSGFX", "KARTENBILDER"},
+        {"tCreditsRIGHTS", "\xC2\xA9 %1 %2. Alle Rechte vorbehalten."},
     };
 }
 
