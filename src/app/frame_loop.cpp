@@ -28,7 +28,10 @@ void ResumeMusicIfPaused(GameContext& ctx) {
 
 // The game going to the background may not come back (a logout, a shut-down): what is on the
 // table is kept.
+// Once on the way: a minimised window also turns the screen inactive, whose passes come here too.
 void KeepGameInBackground(GameContext& ctx) {
+    if (ctx.loop.away) return;
+    ctx.loop.away = true;
     if (ctx.loop.gameInProgress && ctx.keepGame) ctx.keepGame(ctx);
 }
 
@@ -257,8 +260,7 @@ bool RunPass(GameContext& ctx) {
     if (ctx.loop.fatalStop) return false;
     rt.Flip();
     if (!rt.ScreenActive()) {
-        if (!ctx.loop.away) KeepGameInBackground(ctx);
-        ctx.loop.away = true;
+        KeepGameInBackground(ctx);
         if (rt.GetSoundStatus(kMusicSound) == SoundStatus::Playing) {
             rt.PauseSound(kMusicSound);
             ctx.loop.musicPausedWhileInactive = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "content/asset_loading.h"
 #include "content/pack_archive.h"
@@ -195,29 +196,50 @@ std::vector<PhotoFace> PreparePhotoFaces(const CardSet& set, const std::vector<s
     return faces;
 }
 
+namespace {
+
+constexpr int kPhotoSlots = kSlotLastPhotoFace - kSlotFirstPhotoFace + 1;
+
+// The set of that name among those in the save folder now, looked for anew each time: the player
+// may have added or removed pictures, or the set itself.
+std::optional<CardSet> FindCardSet(const std::string& saveTo, const std::string& name) {
+    for (CardSet& set : ListCardSets(saveTo))
+        if (set.name == name) return std::move(set);
+    return std::nullopt;
+}
+
+}  // namespace
+
 void ShowPhotoFaces(GameContext& ctx) {
     for (int slot = kSlotFirstPhotoFace; slot <= kSlotLastPhotoFace; ++slot) ctx.rt.FreeSprite(slot);
     for (std::size_t i = 0; i < ctx.photoFaces.size(); ++i)
         ctx.rt.CreateSprite(kSlotFirstPhotoFace + static_cast<int>(i), ctx.photoFaces[i], true);
 }
 
-CardFaces ChooseDeckFaces(GameContext& ctx, BoardShape shape) {
+namespace {
+
+// No photo faces, and none shown.
+void ClearPhotoFaces(GameContext& ctx) {
     ctx.photoFaces.clear();
     ctx.photoFaceSet.clear();
     ctx.photoFaceFiles.clear();
     ShowPhotoFaces(ctx);
+}
+
+}  // namespace
+
+CardFaces ChooseDeckFaces(GameContext& ctx, BoardShape shape) {
+    ClearPhotoFaces(ctx);
     const std::string& name = ctx.current.cardSet;
     if (name.empty()) return kCardFaces;
     const std::string label = "Card set (" + PrintableText(name, 200) + "):";
-    // The sets are looked for again at each deal: the player may have added or removed pictures.
-    const std::vector<CardSet> sets = ListCardSets(ctx.paths.saveTo);
-    const auto set = std::find_if(sets.begin(), sets.end(), [&](const CardSet& s) { return s.name == name; });
-    if (set == sets.end()) {
+    const std::optional<CardSet> set = FindCardSet(ctx.paths.saveTo, name);
+    if (!set) {
         LogValue(ctx.log, label, "not found, the game's own cards dealt");
         return kCardFaces;
     }
     const int pairs = shape.Pairs();
-    if (!CardSetFills(*set, shape) || pairs > kSlotLastPhotoFace - kSlotFirstPhotoFace + 1) {
+    if (!CardSetFills(*set, shape) || pairs > kPhotoSlots) {
         LogValue(ctx.log, label, "too few pictures for this board, the game's own cards dealt");
         return kCardFaces;
     }
@@ -254,18 +276,13 @@ CardFaces ChooseDeckFaces(GameContext& ctx, BoardShape shape) {
 
 bool RemakePhotoFaces(GameContext& ctx, const std::string& setName, const std::vector<std::string>& pictures,
                       std::string& why) {
-    ctx.photoFaces.clear();
-    ctx.photoFaceSet.clear();
-    ctx.photoFaceFiles.clear();
-    ShowPhotoFaces(ctx);
-    const std::vector<CardSet> sets = ListCardSets(ctx.paths.saveTo);
-    const auto set =
-        std::find_if(sets.begin(), sets.end(), [&](const CardSet& s) { return s.name == setName; });
-    if (set == sets.end()) {
+    ClearPhotoFaces(ctx);
+    const std::optional<CardSet> set = FindCardSet(ctx.paths.saveTo, setName);
+    if (!set) {
         why = "its card set is gone";
         return false;
     }
-    if (static_cast<int>(pictures.size()) > kSlotLastPhotoFace - kSlotFirstPhotoFace + 1) {
+    if (static_cast<int>(pictures.size()) > kPhotoSlots) {
         why = "more pictures than the board has pairs";
         return false;
     }

@@ -40,7 +40,8 @@ struct LoopState {
     bool gameInProgress = false;
     // A full screen has no activation event to resume the music an inactive pass paused.
     bool musicPausedWhileInactive = false;
-    // The screen has been inactive since the last pass that drew it (the game kept on the way).
+    // Gone to the background (minimised, unfocused, an inactive screen) since the last pass that
+    // drew the screen; the game was kept on the way.
     bool away = false;
     // A fatal stop during play (the screen or an asset lost on a reopen): the run ends at once,
     // without the quit sequence, so nothing is saved.

@@ -175,17 +175,25 @@ bool IsStream(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
+// "-o FILE" anywhere among the arguments, and the others in order; false for a "-o" at the end.
+bool SplitOutputOption(const std::vector<std::string>& args, std::vector<std::string>& rest,
+                       std::string& outPath) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "-o") {
+            rest.push_back(args[i]);
+        } else if (i + 1 < args.size()) {
+            outPath = args[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 int Extract(const std::vector<std::string>& args) {
     std::vector<std::string> rest;
     std::string outPath;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o") {
-            if (i + 1 >= args.size()) return Usage("-o needs a file");
-            outPath = args[++i];
-        } else {
-            rest.push_back(args[i]);
-        }
-    }
+    if (!SplitOutputOption(args, rest, outPath)) return Usage("-o needs a file");
     if (rest.size() != 2) return Usage("extract needs an archive and an entry name");
     const std::string& archivePath = rest[0];
     const std::string& name = rest[1];
@@ -247,14 +255,7 @@ std::string FaceEntryName(const std::string& picture, std::set<std::string>& tak
 int MakeCardSet(const std::vector<std::string>& args) {
     std::vector<std::string> rest;
     std::string outPath;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o") {
-            if (i + 1 >= args.size()) return Usage("-o needs a file");
-            outPath = args[++i];
-        } else {
-            rest.push_back(args[i]);
-        }
-    }
+    if (!SplitOutputOption(args, rest, outPath)) return Usage("-o needs a file");
     if (rest.size() != 1 || outPath.empty()) return Usage("cardset needs a folder and -o FILE");
     std::string folder = rest[0];
     if (folder.back() != '/') folder += '/';
