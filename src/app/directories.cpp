@@ -7,38 +7,14 @@
 #include "content/asset_loading.h"
 #include "content/language_pack.h"
 #include "platform/files.h"
+#include "platform/system_paths.h"
 
 namespace tk {
 
 namespace {
 
-// An environment variable that names a folder we can build on: set and absolute. Trailing slashes
-// go (the root keeps its one), so that joining never doubles one.
-std::string FolderFromEnvironment(const char* name) {
-    std::string folder = EnvironmentValue(name);
-    if (folder.empty() || folder.front() != '/') return "";
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-}
-
 std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-// The user's locale in the form "de-DE", as the rest of the code expects it.
-std::string UserLocale() {
-    std::string name;
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        name = EnvironmentValue(variable);
-        if (!name.empty()) break;
-    }
-    const std::size_t cut = name.find_first_of(".@");
-    if (cut != std::string::npos) name.erase(cut);
-    if (name == "C" || name == "POSIX") return "";
-    for (char& c : name) {
-        if (c == '_') c = '-';
-    }
-    return name;
 }
 
 // The index-th "-"-separated field of text; "" when there are fewer fields.
@@ -83,12 +59,8 @@ std::string GameDataDirectory(const std::string& executableDir, const std::strin
 }
 
 std::string UserDirectoryPath(const std::string& subPath) {
-    std::string base = FolderFromEnvironment("XDG_DATA_HOME");
-    if (base.empty()) {
-        const std::string home = FolderFromEnvironment("HOME");
-        if (home.empty()) return "";
-        base = JoinPath(home, ".local/share");
-    }
+    const std::string base = ApplicationDataFolder();
+    if (base.empty()) return "";
     return JoinPath(base, subPath) + "/";
 }
 
@@ -112,7 +84,7 @@ bool CreateDirectoryPath(const std::string& path) {
 }
 
 std::string SystemLocaleName(int kind) {
-    const std::string locale = UserLocale();
+    const std::string locale = UserLocaleName();
     switch (kind) {
         case kLocaleFull: {
             std::string full = locale;

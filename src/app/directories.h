@@ -23,7 +23,7 @@ constexpr const char* kInstalledDataDir = TK_INSTALLED_DATA_DIR;
 // that a missing archive is reported where it was looked for first.
 std::string GameDataDirectory(const std::string& executableDir, const std::string& installedData);
 
-// The application-data folder ($XDG_DATA_HOME, else $HOME/.local/share), "/", subPath and "/".
+// The application-data folder (ApplicationDataFolder), "/", subPath and "/".
 // "" when neither variable names a usable (absolute) folder.
 std::string UserDirectoryPath(const std::string& subPath);
 
@@ -37,8 +37,9 @@ enum LocaleNameKind {
     kLocaleRegion = 2,    // "DE"
 };
 
-// The player's locale from LC_ALL, LC_MESSAGES or LANG (the first one set), without encoding or
-// modifier. "" for the "C" and "POSIX" locales, when none is set, and for any other kind.
+// The player's locale as the system names it (UserLocaleName: LC_ALL, LC_MESSAGES or LANG, the
+// first one set; on Windows the user's default locale), in the form the kind asks for. "" for the
+// "C" and "POSIX" locales, when none is set, and for any other kind.
 std::string SystemLocaleName(int kind);
 
 // Start-up's directory step, with GameDir already settled: UserDir and SaveTo, and the preferences

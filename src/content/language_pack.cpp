@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <map>
-#include <system_error>
 #include <unordered_map>
 
 #include "content/built_in_texts.h"
@@ -17,8 +15,6 @@
 namespace tk {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::string_view kHeaderGroup = "LANGUAGE FILE";
 constexpr std::string_view kExtension = "language";
@@ -41,8 +37,12 @@ void SetHeaderKey(LanguageHeader& header, std::string_view key, const std::strin
 }
 
 // The whole file, or false when it cannot be read or is larger than a language file can be.
-bool ReadSmallFile(const fs::path& path, std::string& bytes) {
-    return ReadWholeFile(path.string(), kLanguageFileCapacity, bytes);
+bool ReadSmallFile(const std::string& path, std::string& bytes) {
+    return ReadWholeFile(path, kLanguageFileCapacity, bytes);
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 bool EndsWithLanguageExtension(const std::string& fileName) {
@@ -53,29 +53,19 @@ bool EndsWithLanguageExtension(const std::string& fileName) {
 }
 
 // The regular files of a directory, sorted by name so that every run reads them in the same order.
-bool ListDirectoryFiles(const fs::path& directory, std::vector<std::string>& names) {
-    std::error_code error;
-    fs::directory_iterator it(directory, error);
-    if (error) return false;
-    for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (error) return false;
-        std::error_code typeError;
-        if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
-    }
-    if (error) return false;
-    std::sort(names.begin(), names.end());
+bool ListDirectoryFiles(const std::string& directory, std::vector<std::string>& names) {
+    if (FileSize(directory) != kIsDirectory) return false;
+    for (const FolderEntry& entry : ListFolder(directory))
+        if (!entry.isFolder) names.push_back(entry.name);
     return true;
 }
 
 enum class PackForm { kNone, kDirectory, kArchive };
 
 PackForm FormOf(const std::string& packPath) {
-    std::error_code error;
-    if (fs::is_directory(packPath, error)) return PackForm::kDirectory;
-    if (fs::is_regular_file(packPath, error) && fs::file_size(packPath, error) > 0 && !error) {
-        return PackForm::kArchive;
-    }
-    return PackForm::kNone;
+    const std::int64_t size = FileSize(packPath);
+    if (size == kIsDirectory) return PackForm::kDirectory;
+    return size > 0 ? PackForm::kArchive : PackForm::kNone;
 }
 
 // Enumeration's name-keyed table: a later file with the same name replaces the earlier code. Its
@@ -91,7 +81,7 @@ bool EnumerateDirectory(const std::string& packPath, NameTable& table) {
     for (const std::string& fileName : names) {
         if (!EndsWithLanguageExtension(fileName)) continue;
         std::string bytes;
-        if (!ReadSmallFile(fs::path(packPath) / fileName, bytes)) continue;
+        if (!ReadSmallFile(InFolder(packPath, fileName), bytes)) continue;
         const std::string code = fileName.substr(0, fileName.size() - 1 - kExtension.size());
         table[ReadLanguageFile(bytes).header.name] = code;
     }
@@ -139,11 +129,11 @@ bool IsPlainCode(const std::string& code) {
 // (the listing ignores case, so whatever it offered can be loaded).
 bool ReadFromDirectory(const std::string& packPath, const std::string& code, std::string& bytes) {
     const std::string wanted = code + "." + std::string(kExtension);
-    if (ReadSmallFile(fs::path(packPath) / wanted, bytes)) return true;
+    if (ReadSmallFile(InFolder(packPath, wanted), bytes)) return true;
     std::vector<std::string> names;
     if (!ListDirectoryFiles(packPath, names)) return false;
     for (const std::string& name : names)
-        if (EqualIgnoringAsciiCase(name, wanted)) return ReadSmallFile(fs::path(packPath) / name, bytes);
+        if (EqualIgnoringAsciiCase(name, wanted)) return ReadSmallFile(InFolder(packPath, name), bytes);
     return false;
 }
 

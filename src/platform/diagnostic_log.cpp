@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/files.h"
 #include "platform/text_codec.h"
 
 namespace tk {
@@ -19,7 +20,7 @@ void StartLogFile(DiagnosticLog& log, const std::string& header) {
 
 bool CreateLogFile(DiagnosticLog& log, const std::string& path, const std::string& header) {
     CloseLogFile(log);
-    log.file = std::fopen(path.c_str(), "wb");
+    log.file = OpenFileForWriting(path);
     if (!log.file) return false;
     StartLogFile(log, header);
     return true;
@@ -29,8 +30,8 @@ std::string CreateNewLogFile(DiagnosticLog& log, const std::string& stem, const 
     CloseLogFile(log);
     for (int number = 1; number <= kMaxLogNameNumber; ++number) {
         const std::string path = stem + (number == 1 ? "" : " (" + std::to_string(number) + ")") + ".log";
-        // "x": created here or not at all, so two runs started in the same second keep a log each.
-        log.file = std::fopen(path.c_str(), "wbx");
+        // Made here or not at all, so two runs started in the same second keep a log each.
+        log.file = OpenFileForWriting(path, true);
         if (log.file) {
             StartLogFile(log, header);
             return path;

@@ -86,6 +86,26 @@ std::FILE* OpenRegularFile(const std::string& path, std::uint64_t* size) {
     return file;
 }
 
+std::FILE* OpenFileForWriting(const std::string& path, bool mustBeNew) {
+    return std::fopen(path.c_str(), mustBeNew ? "wbx" : "wb");
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat first;
+    struct stat second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool IsStreamPath(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
                    WholeFileSource source) {
     bytes.clear();

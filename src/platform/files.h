@@ -28,6 +28,20 @@ std::string EnvironmentValue(const std::string& name);
 // waited on; reads from the stream block as usual. nullptr on failure.
 std::FILE* OpenRegularFile(const std::string& path, std::uint64_t* size = nullptr);
 
+// Opens a file for writing its bytes as they are ("wb"): emptied or made, or, when mustBeNew, made
+// here or not at all (errno EEXIST when something is there). nullptr on failure, errno says why.
+std::FILE* OpenFileForWriting(const std::string& path, bool mustBeNew = false);
+
+// Gives the file at `from` the name `to`, in place of any file of that name. False when it could
+// not, and both are then as they were.
+bool RenameFile(const std::string& from, const std::string& to);
+
+// Whether the two paths name one and the same existing file.
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// Whether something other than a regular file or a folder stands at the path (a pipe, a device).
+bool IsStreamPath(const std::string& path);
+
 // What ReadWholeFile accepts at the path. The game reads only regular files, so a pipe or a device
 // standing where its file should be is refused at once instead of being waited on; the tools also
 // take a pipe or a device (a shell's "<(...)", /dev/stdin) and read it to its end.

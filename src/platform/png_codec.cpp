@@ -82,12 +82,12 @@ bool SavePng(const Image& image, const std::string& path) {
     if (!RgbOf(image, rgb, png)) return false;
     png.flags = PNG_IMAGE_FLAG_FAST;  // a screenshot should not stall the game
     const std::string temporary = path + kPngPartSuffix;
-    if (!png_image_write_to_file(&png, temporary.c_str(), 0, rgb.data(), 0, nullptr)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    std::FILE* file = OpenFileForWriting(temporary);
+    if (file == nullptr) return false;
+    bool written = png_image_write_to_stdio(&png, file, 0, rgb.data(), 0, nullptr) != 0;
+    written = std::fclose(file) == 0 && written;
+    if (!written || !RenameFile(temporary, path)) {
+        RemoveFile(temporary);
         return false;
     }
     return true;

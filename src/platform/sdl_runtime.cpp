@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/desktop_message.h"
 #include "platform/display_watch.h"
-#include "platform/message_window.h"
 #include "platform/quit_signals.h"
 #include "platform/sdl_runtime_state.h"
 
@@ -28,6 +28,9 @@ namespace {
 // back in the environment as soon as it returns. (The start-up's other threads read the data
 // file and decode meanwhile, and never the environment.)
 bool InitVideoWithoutInputMethod() {
+#if defined(_WIN32)
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;  // Windows opens no input method of this kind
+#else
     const char* had = std::getenv("LC_ALL");
     const std::optional<std::string> saved = had ? std::optional<std::string>(had) : std::nullopt;
     ::setenv("LC_ALL", "C", 1);
@@ -37,6 +40,7 @@ bool InitVideoWithoutInputMethod() {
     else
         ::unsetenv("LC_ALL");
     return started;
+#endif
 }
 
 }  // namespace
@@ -137,12 +141,8 @@ void SdlRuntime::ShowMessageBox(const std::string& caption, const std::string& t
         s_->CloseAudio();
         s_->audio = false;
     }
-    if (SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), s_->window) == 0) return;
-    // SDL's X box needs X core fonts or zenity, which a fresh desktop may lack: then our own window.
-    std::fprintf(stderr, "Tinselkin: the desktop cannot show a message box (%s); trying the game's own.\n",
-                 SDL_GetError());
     // Nothing on the screen: the message is said once more, last, where the player reads on.
-    if (!ShowMessageWindow(caption, text))
+    if (!ShowDesktopMessage(caption, text, s_->window))
         std::fprintf(stderr, "Tinselkin: no window could show the message; it is this:\n%s\n%s\n",
                      caption.c_str(), text.c_str());
 }

@@ -3,18 +3,11 @@
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
 #endif
-#include <sched.h>
-#include <sys/sysinfo.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "platform/files.h"
 #include "platform/text_codec.h"
 
 namespace tk {
@@ -22,22 +15,6 @@ namespace tk {
 namespace {
 
 constexpr int kMaskBits = 32;
-
-// The kernel's report files say they are empty and are read to their end.
-std::string ReadWholeText(const std::string& path) {
-    std::string text;
-    ReadWholeFile(path, SIZE_MAX, text, WholeFileSource::kRegularFileOrStream);
-    return text;
-}
-
-// The first line of a small sysfs file, without its line end.
-std::string FirstLine(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    if (!in || !std::getline(in, line)) return "";
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    return line;
-}
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F; its five unused bytes pass through.
 constexpr unsigned kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -47,7 +24,24 @@ constexpr unsigned kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x
 
 }  // namespace
 
-int OperatingSystemCode() {
+int OperatingSystemCodeFor(const SystemVersion& version) {
+    switch (version.family) {
+        case SystemFamily::kWindows9x:
+            return version.minor == 0 ? 10 : version.minor == 10 ? 30 : version.minor == 90 ? 40 : 200;
+        case SystemFamily::kWindowsNt: {
+            const bool server = !version.workstation;
+            if (version.major == 3) return 5;
+            if (version.major == 4) return 20;
+            if (version.major == 5 && version.minor == 0) return 50;
+            if (version.major == 5 && version.minor == 1) return 60;
+            if (version.major == 5 && version.minor == 2) return server ? 65 : 60;
+            if (version.major == 6 && version.minor <= 3) return (70 + 10 * version.minor) + (server ? 5 : 0);
+            if (version.major == 10 && version.minor == 0) return 110;
+            return 200;
+        }
+        case SystemFamily::kOther:
+            break;
+    }
     return kOtherOperatingSystem;
 }
 
@@ -104,12 +98,6 @@ std::string ModelNameFromCpuInfo(const std::string& cpuinfo) {
     return "";
 }
 
-std::string CpuBrandName() {
-    std::string brand = CpuidBrandName();
-    if (!brand.empty()) return brand;
-    return ModelNameFromCpuInfo(ReadWholeText("/proc/cpuinfo"));
-}
-
 ProcessorCounts ProcessorCountsFrom(long configured, const std::optional<std::vector<int>>& allowed) {
     if (configured < 1 || !allowed) return {};
     ProcessorCounts counts;
@@ -120,19 +108,6 @@ ProcessorCounts ProcessorCountsFrom(long configured, const std::optional<std::ve
     for (const int cpu : *allowed)
         if (cpu >= 0 && cpu < kMaskBits) ++counts.available;
     return counts;
-}
-
-ProcessorCounts CountProcessors() {
-    const long configured = sysconf(_SC_NPROCESSORS_CONF);
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::optional<std::vector<int>> allowed;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        allowed.emplace();
-        for (int cpu = 0; cpu < kMaskBits; ++cpu)
-            if (CPU_ISSET(cpu, &set)) allowed->push_back(cpu);
-    }
-    return ProcessorCountsFrom(configured, allowed);
 }
 
 std::optional<std::int64_t> MemAvailableFromMeminfo(const std::string& meminfo) {
@@ -151,47 +126,10 @@ std::optional<std::int64_t> MemAvailableFromMeminfo(const std::string& meminfo) 
     return std::nullopt;
 }
 
-MemoryStatus ReadMemoryStatus() {
-    struct sysinfo info {};
-    if (sysinfo(&info) != 0) return {};
-    const auto unit = static_cast<std::int64_t>(info.mem_unit ? info.mem_unit : 1);
-    MemoryStatus status;
-    status.totalBytes = static_cast<std::int64_t>(info.totalram) * unit;
-    // Free memory alone leaves out the page cache the system gives back at once; the kernel's
-    // own estimate is the closer match to "available".
-    const auto available = MemAvailableFromMeminfo(ReadWholeText("/proc/meminfo"));
-    status.freeBytes = available ? *available : static_cast<std::int64_t>(info.freeram) * unit;
-    return status;
-}
-
-int CountLitConnectors(const std::string& drmDirectory) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::directory_iterator it(drmDirectory, error);
-    if (error) return 0;
-    int count = 0;
-    for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (error) break;
-        // Connectors are named card<N>-<kind>-<index>; the cards themselves have no dash.
-        const std::string name = it->path().filename().string();
-        if (name.rfind("card", 0) != 0 || name.find('-') == std::string::npos) continue;
-        if (FirstLine((it->path() / "status").string()) != "connected") continue;
-        const fs::path enabled = it->path() / "enabled";
-        if (fs::exists(enabled, error) && FirstLine(enabled.string()) != "enabled") continue;
-        ++count;
-    }
-    return count;
-}
-
 int DesktopCountFrom(int litConnectors, const char* waylandDisplay, const char* x11Display) {
     if (litConnectors > 0) return litConnectors;
     const bool named = (waylandDisplay && *waylandDisplay) || (x11Display && *x11Display);
     return named ? 1 : 0;
-}
-
-int CountDesktops() {
-    return DesktopCountFrom(CountLitConnectors("/sys/class/drm"), std::getenv("WAYLAND_DISPLAY"),
-                            std::getenv("DISPLAY"));
 }
 
 const char* BuildArchitecture() {

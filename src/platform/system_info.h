@@ -14,6 +14,19 @@ namespace tk {
 // families is "not recognised", which counts as a modern system.
 constexpr int kOtherOperatingSystem = 200;
 int OperatingSystemCode();
+// What the code is made from: the family of the system, its version, and whether it is a
+// workstation rather than a server.
+enum class SystemFamily { kWindows9x, kWindowsNt, kOther };
+struct SystemVersion {
+    SystemFamily family = SystemFamily::kOther;
+    int major = 0;
+    int minor = 0;
+    bool workstation = true;
+};
+// The code of a system: 9x by minor version (0: 10, 10: 30, 90: 40); NT 3: 5, 4: 20, 5.0: 50,
+// 5.1: 60, 5.2: 60 (65 for a server), 6.0-6.3: 70, 80, 90, 100 (+5 for a server), 10.0: 110;
+// anything else kOtherOperatingSystem.
+int OperatingSystemCodeFor(const SystemVersion& version);
 
 // The processor's brand string: CPUID 0x80000002-0x80000004 on x86, else the "model name" of
 // /proc/cpuinfo; "" when neither gives one.

@@ -1,4 +1,4 @@
-// Where the game lives on disk.
+// Where the game lives on disk, where the player's own files go, and the player's language.
 #pragma once
 
 #include <string>
@@ -8,5 +8,16 @@ namespace tk {
 // The directory of the running executable with a trailing "/", symlinks resolved; "" when the
 // system cannot tell.
 std::string ExecutableDirectory();
+
+// The folder that holds the player's application data, without a trailing "/": on Windows the
+// roaming application-data folder the shell names (the profile folder when the shell knows the
+// folder but gives no path for it); elsewhere $XDG_DATA_HOME, else $HOME/.local/share, each only
+// when absolute. "" when none is known.
+std::string ApplicationDataFolder();
+
+// The player's locale as the system names it, parts joined by "-" ("de-DE", "sr-Latn-RS"),
+// without encoding or modifier; "" when it names none (the "C" and "POSIX" locales included).
+// Elsewhere than Windows it comes from LC_ALL, LC_MESSAGES or LANG, the first one set.
+std::string UserLocaleName();
 
 }  // namespace tk

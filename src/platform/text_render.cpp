@@ -1,17 +1,17 @@
-// Text with SDL_ttf on faces that fontconfig finds. Only SDL_ttf's own surfaces are used, so no
+// Text with SDL_ttf on the faces font_files finds. Only SDL_ttf's own surfaces are used, so no
 // video subsystem is needed: the headless tests draw text exactly as the game does.
 #include "platform/text_render.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "platform/font_files.h"
 
 namespace tk {
 
@@ -41,71 +41,6 @@ bool StartTtf() {
 
 int PixelHeight(int points, int dpi) {
     return static_cast<int>(std::lround(points * static_cast<double>(dpi) / 72.0));
-}
-
-struct FaceFile {
-    std::string path;
-    int index = 0;
-    std::string family;
-    int weight = FC_WEIGHT_REGULAR;
-};
-
-// fontconfig answers every name with some face; `mustMatch` keeps only an answer of that family.
-bool FindFace(const std::string& pattern, const std::string& mustMatch, FaceFile& out) {
-    FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-    if (!query) return false;
-    FcConfigSubstitute(nullptr, query, FcMatchPattern);
-    FcDefaultSubstitute(query);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, query, &result);
-    FcPatternDestroy(query);
-    if (!match) return false;
-
-    bool familyFits = mustMatch.empty();
-    std::string firstFamily;
-    FcChar8* value = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
-        const char* family = reinterpret_cast<const char*>(value);
-        if (i == 0) firstFamily = family;
-        if (!familyFits && strcasecmp(family, mustMatch.c_str()) == 0) {
-            familyFits = true;
-            firstFamily = family;
-        }
-    }
-    FcChar8* file = nullptr;
-    const bool found = familyFits && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
-    if (found) {
-        out.path = reinterpret_cast<const char*>(file);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &out.index) != FcResultMatch) out.index = 0;
-        if (FcPatternGetInteger(match, FC_WEIGHT, 0, &out.weight) != FcResultMatch)
-            out.weight = FC_WEIGHT_REGULAR;
-        out.family = firstFamily;
-    }
-    FcPatternDestroy(match);
-    return found;
-}
-
-// The family asked for; else the heavy sans faces that setup installs, by name; else whatever
-// fontconfig offers for the family, so that text still shows on a bare machine.
-bool FindFaceOrFallback(const std::string& family, FaceFile& out) {
-    static const struct {
-        const char* pattern;
-        const char* family;
-    } kFallbacks[] = {
-        {"Lato Black", "Lato Black"},
-        {"Lato Heavy", "Lato Heavy"},
-        {"DejaVu Sans:weight=bold", "DejaVu Sans"},
-    };
-    // A family name may hold ':' or '-', which the pattern syntax would read as more fields.
-    std::string escaped;
-    for (char c : family) {
-        if (c == ':' || c == '-' || c == ',' || c == '\\') escaped += '\\';
-        escaped += c;
-    }
-    if (FindFace(escaped, family, out)) return true;
-    for (const auto& fallback : kFallbacks)
-        if (FindFace(fallback.pattern, fallback.family, out)) return true;
-    return FindFace(escaped, "", out);
 }
 
 // A font whose dpi waits for the display settles it the first time it draws or measures: the
@@ -302,7 +237,7 @@ bool LoadFont(Font& font, const std::string& family, int points, bool bold, int 
     if (!face->font) return false;
     face->family = file.family;
     // A face already as heavy as bold is drawn as it is; a lighter one is emboldened.
-    TTF_SetFontStyle(face->font, bold && file.weight < FC_WEIGHT_BOLD ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+    TTF_SetFontStyle(face->font, bold && !file.heavy ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
     TTF_SetFontHinting(face->font, TTF_HINTING_LIGHT);
     TTF_SetFontKerning(face->font, 1);
     font.face = std::move(face);

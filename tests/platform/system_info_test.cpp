@@ -70,5 +70,34 @@ TEST(SystemInfoTest, TheProcessorsOwnBrandIsReadAndTrimmed) {
 #endif
 }
 
+// The code the log and the locale's choice read off a Windows version: each release, both
+// sides of every line a server draws, and what no table names.
+TEST(SystemInfoTest, EachWindowsVersionHasItsCode) {
+    using F = SystemFamily;
+    const struct {
+        SystemVersion version;
+        int code;
+    } kCases[] = {
+        {{F::kWindows9x, 4, 0, true}, 10},    {{F::kWindows9x, 4, 10, true}, 30},
+        {{F::kWindows9x, 4, 90, true}, 40},   {{F::kWindows9x, 4, 3, true}, 200},
+        {{F::kWindowsNt, 3, 51, true}, 5},    {{F::kWindowsNt, 4, 0, false}, 20},
+        {{F::kWindowsNt, 5, 0, true}, 50},    {{F::kWindowsNt, 5, 1, true}, 60},
+        {{F::kWindowsNt, 5, 2, true}, 60},    {{F::kWindowsNt, 5, 2, false}, 65},
+        {{F::kWindowsNt, 6, 0, true}, 70},    {{F::kWindowsNt, 6, 0, false}, 75},
+        {{F::kWindowsNt, 6, 1, true}, 80},    {{F::kWindowsNt, 6, 1, false}, 85},
+        {{F::kWindowsNt, 6, 2, true}, 90},    {{F::kWindowsNt, 6, 2, false}, 95},
+        {{F::kWindowsNt, 6, 3, true}, 100},   {{F::kWindowsNt, 6, 3, false}, 105},
+        {{F::kWindowsNt, 6, 4, true}, 200},   {{F::kWindowsNt, 10, 0, true}, 110},
+        {{F::kWindowsNt, 10, 0, false}, 110}, {{F::kWindowsNt, 10, 1, true}, 200},
+        {{F::kWindowsNt, 11, 0, true}, 200},  {{F::kWindowsNt, 5, 3, true}, 200},
+        {{F::kOther, 10, 0, true}, 200},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(OperatingSystemCodeFor(c.version), c.code)
+            << "family " << static_cast<int>(c.version.family) << ", " << c.version.major << "."
+            << c.version.minor << (c.version.workstation ? " workstation" : " server");
+    }
+}
+
 }  // namespace
 }  // namespace tk

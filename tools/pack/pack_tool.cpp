@@ -7,7 +7,6 @@
 //                                                            FILE is replaced only by a whole entry
 //   tinselkin-pack cardset FOLDER -o FILE                    a folder of photos as one card set file:
 //                                                            each face upright, square and scaled
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -160,21 +159,6 @@ int List(const std::vector<std::string>& args) {
     return std::fflush(stdout) == 0 ? 0 : Failure("cannot write the list");
 }
 
-// Whether two paths name one file, whatever links or spellings lead to it.
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first;
-    struct stat second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// A device or a pipe takes the bytes as they come and has nothing to lose; a regular file (or a
-// new one) is replaced only by a complete entry.
-bool IsStream(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
-}
-
 // "-o FILE" anywhere among the arguments, and the others in order; false for a "-o" at the end.
 bool SplitOutputOption(const std::vector<std::string>& args, std::vector<std::string>& rest,
                        std::string& outPath) {
@@ -197,7 +181,7 @@ int Extract(const std::vector<std::string>& args) {
     if (rest.size() != 2) return Usage("extract needs an archive and an entry name");
     const std::string& archivePath = rest[0];
     const std::string& name = rest[1];
-    if (!outPath.empty() && SameFile(archivePath, outPath))
+    if (!outPath.empty() && tk::IsSameFile(archivePath, outPath))
         return Failure("-o " + Quoted(outPath) + " is the archive being read");
     tk::PackArchive archive;
     std::string message;
@@ -209,11 +193,11 @@ int Extract(const std::vector<std::string>& args) {
 
     std::FILE* out = stdout;
     tk::FileReplacement replacement;
-    const bool replacing = !outPath.empty() && !IsStream(outPath);
+    const bool replacing = !outPath.empty() && !tk::IsStreamPath(outPath);
     if (replacing && !replacement.Begin(outPath))
         return Failure("cannot write " + Quoted(outPath) + ": " + std::strerror(errno));
     if (!outPath.empty() && !replacing) {
-        out = std::fopen(outPath.c_str(), "wb");
+        out = tk::OpenFileForWriting(outPath);
         if (out == nullptr) return Failure("cannot write " + Quoted(outPath) + ": " + std::strerror(errno));
     }
     bool writeFailed = false;
