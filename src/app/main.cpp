@@ -8,10 +8,11 @@
 #include "app/startup.h"
 #include "platform/quit_signals.h"
 #include "platform/sdl_runtime.h"
+#include "platform/system_paths.h"
 
 int main(int argc, char** argv) {
     tk::IgnoreBrokenPipes();
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = tk::ProgramArguments(argc, argv);
     // --help and --version answer before anything of SDL is touched: no window, no sound.
     if (const std::string text = tk::InformationText(arguments); !text.empty()) {
         std::fputs(text.c_str(), stdout);

@@ -54,4 +54,10 @@ std::string UserLocaleName() {
     return name;
 }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+void UseBinaryStandardOutput() {}
+
 }  // namespace tk

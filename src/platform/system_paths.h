@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tk {
 
@@ -19,5 +20,12 @@ std::string ApplicationDataFolder();
 // without encoding or modifier; "" when it names none (the "C" and "POSIX" locales included).
 // Elsewhere than Windows it comes from LC_ALL, LC_MESSAGES or LANG, the first one set.
 std::string UserLocaleName();
+
+// The program's arguments after its own name, as UTF-8. Windows hands main() its arguments in the
+// code page of the system, so there they are read again from the wide command line.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Standard output takes bytes as they are (Windows would turn each "\n" into "\r\n").
+void UseBinaryStandardOutput();
 
 }  // namespace tk

@@ -1,6 +1,12 @@
 // The game's folder, the player's application-data folder and locale, as Windows tells them.
-#include <shlobj.h>
 #include <windows.h>
+// After windows.h, which they build on.
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstdio>
 
 #include "platform/system_info.h"
 #include "platform/system_paths.h"
@@ -59,6 +65,22 @@ std::string UserLocaleName() {
     const int length = GetUserDefaultLocaleName(name, 256);
     if (length <= 0) return "";
     return Utf8FromWide(std::wstring_view(name, wcsnlen(name, static_cast<std::size_t>(length))));
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+void UseBinaryStandardOutput() {
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
 }
 
 }  // namespace tk

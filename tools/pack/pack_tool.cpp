@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/parallel.h"
 #include "platform/png_codec.h"
+#include "platform/system_paths.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -305,9 +306,11 @@ int MakeCardSet(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return Usage("no command");
-    const std::string command = argv[1];
-    const std::vector<std::string> args(argv + 2, argv + argc);
+    std::vector<std::string> args = tk::ProgramArguments(argc, argv);
+    if (args.empty()) return Usage("no command");
+    const std::string command = args.front();
+    args.erase(args.begin());
+    tk::UseBinaryStandardOutput();
     if (command == "create") return Create(args);
     if (command == "list") return List(args);
     if (command == "extract") return Extract(args);
