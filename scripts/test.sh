@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: once in Release (the game as players get it, driven in a
-# real window too, then packaged, installed and started from there), once under AddressSanitizer
-# and UndefinedBehaviorSanitizer; then builds the fuzz targets with clang and runs each briefly
-# over its seeds.
+# real window too, then packaged, installed and started from there, and built for Windows and
+# played under Wine), once under AddressSanitizer and UndefinedBehaviorSanitizer; then builds the
+# fuzz targets with clang and runs each briefly over its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -40,6 +40,15 @@ ctest --test-dir build --output-on-failure
 # The Debian package and `cmake --install`, each started from where it was installed, and the
 # validators on the menu entry, the AppStream page and the package.
 bash scripts/install_check.sh build
+
+# The Windows build from the same sources, with the data files of the Release build above, and
+# its end-to-end test under Wine. TK_SKIP_WINDOWS=1 leaves it out of a quick local run.
+if [ -z "${TK_SKIP_WINDOWS:-}" ]; then
+    windows_start=$SECONDS
+    TK_HOST_BUILD="$PWD/build" bash scripts/windows.sh
+    bash scripts/windows_test.sh build
+    echo "The Windows build and its test under Wine took $((SECONDS - windows_start)) s."
+fi
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTINSELKIN_TESTS=ON -DTINSELKIN_SANITIZE=ON
 cmake --build build-sanitize -j"$jobs"

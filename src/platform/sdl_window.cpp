@@ -38,9 +38,13 @@ bool RastersOnTheCpu(SDL_Renderer* renderer) {
 // Whether the system has a GPU device node at all: the kernel's render nodes, or the device
 // files of the one vendor's driver that does without them.
 bool GpuDevicePresent() {
+#if defined(_WIN32)
+    return true;  // Windows always has a Direct3D device, drawn by the processor where there is no GPU
+#else
     for (const char* path : {"/dev/dri", "/dev/nvidiactl"})
         if (access(path, F_OK) == 0) return true;
     return false;
+#endif
 }
 
 // The software renderer presents through the window system's own image unless told otherwise,

@@ -78,6 +78,14 @@
 #                                          passed over named in the log
 #   window_test.sh continue <tinselkin>    two pairs turned, the game killed, started again:
 #                                          Continue is there and brings back the same board
+#   window_test.sh wine <folder>           the Windows build (the unpacked zip) under Wine: splash,
+#                                          Space to the main menu, New Game deals, S saves a
+#                                          screenshot, Escape and Escape quit; the preferences and
+#                                          the screenshot land in the Windows application-data
+#                                          folder of a player whose name is not ASCII.
+#                                          TK_WINE_SHOTS=DIR keeps pictures of the screens there
+#   window_test.sh wine-no-data <folder>   the same without its data archive: Windows' message box
+#                                          with its caption, dismissed with Return, exit code 0
 #   window_test.sh best <tinselkin>        win a game by remembering the cards, see its result
 #                                          under the well-done picture, quit; start again and win
 #                                          with more moves: the first game's best stays, is shown
@@ -122,6 +130,7 @@ usage() {
     echo "       $0 effects-recorded <path to tinselkin> <path to tk_sound_diff>" >&2
     echo "       $0 information <path to tinselkin>" >&2
     echo "       $0 installed <path to the installed tinselkin> <the installed tree>" >&2
+    echo "       $0 wine|wine-no-data <the unpacked Windows build>" >&2
     exit 2
 }
 
@@ -140,7 +149,7 @@ readonly work
 export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$HOME"
 # Without preferences beside it the game writes there: preferences, screenshots, its log.
-readonly save_dir="$XDG_DATA_HOME/Quillmoth game studio/Tinselkin"
+save_dir="$XDG_DATA_HOME/Quillmoth game studio/Tinselkin"
 # Where the game's screenshots land: the user folder, or beside the game when its preferences are.
 shot_dir="$save_dir"
 game_pid=""
@@ -2098,6 +2107,116 @@ test_no_language() {
     echo "PASS: without its language pack the game speaks English, deals and quits"
 }
 
+# The Windows build under Wine, in a Wine prefix of its own made for a player with a name that
+# is not ASCII. Wine is told to install neither its .NET nor its HTML engine, which the game does
+# not use and which would ask to be downloaded.
+readonly kWinePlayer="Zoë Øster"
+start_wine() {
+    need Xvfb xdotool convert wine wineserver
+    rm -rf "$work/game"
+    cp -r "$kGameSource" "$work/game" || fail "cannot copy the Windows build into $work/game"
+    : >"$work/game.err"
+    : >"$work/game.out"
+    : >"$work/xdotool.log"
+    game_cwd="$work/game"
+    start_xvfb
+    export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" USER="$kWinePlayer"
+    unset SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    # The prefix is made before the game starts (the first time takes Wine a while), so the
+    # game's own start is not timed with it.
+    timeout 300 wineboot --init >"$work/wineboot.log" 2>&1 || { show_file "wineboot" "$work/wineboot.log"; fail "Wine could not make its prefix"; }
+    timeout 300 wineserver --wait
+    local users
+    users="$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 ! -name Public -printf '%f\n')"
+    [ "$users" = "$kWinePlayer" ] || fail "Wine's user folder is '$users', not '$kWinePlayer'"
+    save_dir="$WINEPREFIX/drive_c/users/$kWinePlayer/AppData/Roaming/Quillmoth game studio/Tinselkin"
+    game_exe="wine"
+}
+
+# A picture of the game's screen for the reader of TK_WINE_SHOTS.
+keep_wine_shot() {
+    [ -n "${TK_WINE_SHOTS:-}" ] || return 0
+    mkdir -p "$TK_WINE_SHOTS"
+    convert "$work/screen.ppm" "$TK_WINE_SHOTS/$1.png" 2>/dev/null || fail "cannot keep the picture $1"
+}
+
+test_wine() {
+    start_wine
+    start_game_window tinselkin.exe
+    skip_splashes
+    keep_wine_shot menu
+    echo "under Wine: the splash, and Space to the main menu"
+
+    click 640 $((kMenuTop + 190))  # New Game
+    wait_until panel_hidden || fail "New Game did not deal a board under Wine"
+    snap || fail "no picture of the board"
+    card_back="$(average 170 20 10 80)"
+    # Eight card backs across the top row: dark gaps between bright cards.
+    local x cards=0
+    for x in $(seq 0 7); do
+        [ "$(average $(( $(place_x "$x") + 20 )) 20 40 60)" -gt 60 ] && cards=$((cards + 1))
+    done
+    [ "$cards" -eq 8 ] || fail "the dealt board's top row shows $cards cards, not 8"
+    click $(( $(place_x 0) + 40 )) 60
+    wait_until card_turned || fail "a card did not turn face up under Wine"
+    keep_wine_shot board
+    echo "under Wine: New Game dealt the 8 x 6 board and a click turned a card"
+
+    press_once s
+    local deadline=$((SECONDS + kWaitSeconds)) shots=()
+    while :; do
+        shopt -s nullglob
+        shots=("$save_dir/Tinselkin "*.png)
+        shopt -u nullglob
+        [ ${#shots[@]} -ge 1 ] && identify "${shots[0]}" >/dev/null 2>&1 && break
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before it saved a screenshot"
+        [ $SECONDS -ge $deadline ] && fail "no screenshot in '$save_dir' within ${kWaitSeconds}s of S"
+        sleep 0.1
+    done
+    [ "$(identify -format '%wx%h' "${shots[0]}")" = "${kScreenW}x${kScreenH}" ] ||
+        fail "the screenshot is not ${kScreenW}x${kScreenH}"
+    echo "under Wine: S saved '$(basename "${shots[0]}")' in the player's application data"
+
+    press_once Escape
+    wait_until menu_shown || fail "Escape on the board did not open the main menu under Wine"
+    if [ -n "${TK_WINE_SHOTS:-}" ]; then
+        click_menu 340 350  # Settings
+        wait_until settings_shown || fail "Settings did not open under Wine"
+        keep_wine_shot settings
+        press_once Escape
+        wait_until menu_shown || fail "Escape did not leave the settings under Wine"
+    fi
+    press_once Escape
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Escape, Escape under Wine"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status under Wine, not 0"
+    grep -q "GameScreen" "$save_dir/Tinselkin.prefs" 2>/dev/null ||
+        fail "no preferences in the Windows application-data folder '$save_dir' at quit"
+    [ ! -e "$work/game/Tinselkin.prefs" ] || fail "the preferences were written beside the game"
+    echo "PASS: under Wine the game deals, saves a screenshot, quits and keeps its settings in %APPDATA%"
+}
+
+test_wine_no_data() {
+    start_wine
+    rm -f "$work/game/TinselkinData.tkn"
+    (cd "$game_cwd" && exec wine tinselkin.exe) >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    # Windows' own message box, titled with the game's caption for an error.
+    box="$(xdo search --sync --onlyvisible --limit 1 --name '^Tinselkin::')" ||
+        fail "no message box titled 'Tinselkin::...' within ${kWaitSeconds}s"
+    echo "message box: '$(xdo getwindowname "$box")'"
+    if [ -n "${TK_WINE_SHOTS:-}" ]; then
+        mkdir -p "$TK_WINE_SHOTS"
+        import -window root "$TK_WINE_SHOTS/no-data.png" 2>/dev/null || fail "cannot keep the message box's picture"
+    fi
+    xdo windowfocus --sync "$box" >/dev/null || fail "could not focus the message box"
+    press_once Return
+    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Return on its message box"
+    [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status after its message, not 0"
+    [ ! -e "$save_dir/Tinselkin.prefs" ] || fail "a fatal stop saved the preferences"
+    echo "PASS: under Wine a missing data archive shows Windows' message box, Return ends the game"
+}
+
 case "$kCase" in
     window) test_window ;;
     no-language) test_no_language ;;
@@ -2125,5 +2244,7 @@ case "$kCase" in
     photos) test_photos ;;
     continue) test_continue ;;
     effects-recorded) test_effects_recorded ;;
+    wine) test_wine ;;
+    wine-no-data) test_wine_no_data ;;
     *) usage ;;
 esac
