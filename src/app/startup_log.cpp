@@ -4,6 +4,7 @@
 #include "core/build_info.h"
 #include "platform/date_time.h"
 #include "platform/system_info.h"
+#include "platform/system_paths.h"
 
 namespace tk {
 
@@ -65,7 +66,7 @@ void LogGameDetails(GameContext& ctx) {
     LogValue(log, "Title:", kProductName);
     LogValue(log, "Family:", kProductFamily);
     LogValue(log, "Version:", kProductVersion);
-    LogValue(log, "Directory:", kUserSubPath);
+    LogValue(log, "Directory:", SystemPathText(kUserSubPath));
     LogValue(log, "Bit:", std::string("(") + BuildArchitecture() + ")");
 }
 
@@ -83,9 +84,9 @@ void LogPaths(GameContext& ctx) {
     DiagnosticLog& log = ctx.log;
     if (!log.on) return;
     LogSection(log, "[PATHS]");
-    LogValue(log, "GameDir:", ctx.paths.gameDir);
-    LogValue(log, "UserDir:", ctx.paths.userDir);
-    LogValue(log, "SaveTo:", ctx.paths.saveTo);
+    LogValue(log, "GameDir:", SystemPathText(ctx.paths.gameDir));
+    LogValue(log, "UserDir:", SystemPathText(ctx.paths.userDir));
+    LogValue(log, "SaveTo:", SystemPathText(ctx.paths.saveTo));
 }
 
 void LogInitialSettingsStart(GameContext& ctx) {

@@ -58,6 +58,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
 
+std::string SystemPathText(const std::string& path) {
+    return path;
+}
+
 void UseBinaryStandardOutput() {}
 
 }  // namespace tk

@@ -25,6 +25,10 @@ std::string UserLocaleName();
 // code page of the system, so there they are read again from the wide command line.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
+// A path of the game's ("/" between names) as the system's own programs write it: on Windows
+// with "\" between names, elsewhere as it is.
+std::string SystemPathText(const std::string& path);
+
 // Standard output takes bytes as they are (Windows would turn each "\n" into "\r\n").
 void UseBinaryStandardOutput();
 

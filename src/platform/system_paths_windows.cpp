@@ -78,6 +78,13 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return arguments;
 }
 
+std::string SystemPathText(const std::string& path) {
+    std::string text = path;
+    for (char& c : text)
+        if (c == '/') c = '\\';
+    return text;
+}
+
 void UseBinaryStandardOutput() {
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);

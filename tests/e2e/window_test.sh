@@ -2112,13 +2112,13 @@ test_no_language() {
 # not use and which would ask to be downloaded.
 readonly kWinePlayer="Zoë Øster"
 start_wine() {
-    need Xvfb xdotool convert wine wineserver
-    rm -rf "$work/game"
-    cp -r "$kGameSource" "$work/game" || fail "cannot copy the Windows build into $work/game"
+    need Xvfb xdotool convert xprop wine wineserver
+    # In a folder whose name is not ASCII either, as the game's own folder may be.
+    game_cwd="$work/Jeux de Noël"
+    cp -r "$kGameSource" "$game_cwd" || fail "cannot copy the Windows build into $game_cwd"
     : >"$work/game.err"
     : >"$work/game.out"
     : >"$work/xdotool.log"
-    game_cwd="$work/game"
     start_xvfb
     export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" USER="$kWinePlayer"
     unset SDL_VIDEODRIVER
@@ -2127,12 +2127,17 @@ start_wine() {
     # game's own start is not timed with it.
     timeout 300 wineboot --init >"$work/wineboot.log" 2>&1 || { show_file "wineboot" "$work/wineboot.log"; fail "Wine could not make its prefix"; }
     timeout 300 wineserver --wait
+    # Wine says it is Windows 7 unless told otherwise; the game is to read Windows 10.
+    timeout 120 wine winecfg -v win10 >>"$work/wineboot.log" 2>&1 || fail "Wine could not be set to Windows 10"
     local users
     users="$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 ! -name Public -printf '%f\n')"
     [ "$users" = "$kWinePlayer" ] || fail "Wine's user folder is '$users', not '$kWinePlayer'"
     save_dir="$WINEPREFIX/drive_c/users/$kWinePlayer/AppData/Roaming/Quillmoth game studio/Tinselkin"
     game_exe="wine"
 }
+
+# Whether Wine has given the window its icon (it may come just after the window shows).
+window_icon_shown() { xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (32 x 32)'; }
 
 # A picture of the game's screen for the reader of TK_WINE_SHOTS.
 keep_wine_shot() {
@@ -2143,7 +2148,9 @@ keep_wine_shot() {
 
 test_wine() {
     start_wine
-    start_game_window tinselkin.exe
+    start_game_window tinselkin.exe /LOG
+    # The window's icon (which the taskbar shows too) is the one the program carries.
+    wait_until window_icon_shown || fail "the game's window has no 32 x 32 icon under Wine"
     skip_splashes
     keep_wine_shot menu
     echo "under Wine: the splash, and Space to the main menu"
@@ -2192,13 +2199,28 @@ test_wine() {
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status under Wine, not 0"
     grep -q "GameScreen" "$save_dir/Tinselkin.prefs" 2>/dev/null ||
         fail "no preferences in the Windows application-data folder '$save_dir' at quit"
-    [ ! -e "$work/game/Tinselkin.prefs" ] || fail "the preferences were written beside the game"
+    [ ! -e "$game_cwd/Tinselkin.prefs" ] || fail "the preferences were written beside the game"
+    # The log's system details, as Windows gave them: its version (Wine says Windows 10), the
+    # memory in bytes, the displays, and the game's folder with its own name.
+    local logs=("$save_dir/Log "*.log)
+    [ -f "${logs[0]}" ] || fail "no log in '$save_dir' after a run with /LOG"
+    tr -d '\r' <"${logs[0]}" >"$work/log.txt"
+    [ -n "${TK_WINE_SHOTS:-}" ] && cp "$work/log.txt" "$TK_WINE_SHOTS/log.txt"
+    local line
+    for line in $'Operating system:\t\t110' $'Number of desktops:\t\t1' $'Bit:\t\t(x64)'; do
+        grep -qxF "$line" "$work/log.txt" || fail "the log has no line '$line'"
+    done
+    grep -qE $'^Total physical memory:\t\t[1-9][0-9]{8,}$' "$work/log.txt" || fail "the log gives no memory in bytes"
+    grep -qE $'^CPU Name:\t\t.+' "$work/log.txt" || fail "the log names no processor"
+    grep -qE $'^GameDir:\t\t.:\\\\.*\\\\Jeux de Noël\\\\$' "$work/log.txt" ||
+        fail "the log does not name the game's folder 'Jeux de Noël' as Windows writes it"
+    echo "under Wine: /LOG wrote the system details Windows gave"
     echo "PASS: under Wine the game deals, saves a screenshot, quits and keeps its settings in %APPDATA%"
 }
 
 test_wine_no_data() {
     start_wine
-    rm -f "$work/game/TinselkinData.tkn"
+    rm -f "$game_cwd/TinselkinData.tkn"
     (cd "$game_cwd" && exec wine tinselkin.exe) >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
     # Windows' own message box, titled with the game's caption for an error.
