@@ -92,6 +92,13 @@ bool ProcessRuns(DWORD id) {
     return runs;
 }
 
+// Opened to be read, while others may read, write, rename or delete it as they would otherwise.
+HANDLE OpenForReading(const std::string& path) {
+    return CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -127,9 +134,7 @@ std::string EnvironmentValue(const std::string& name) {
 }
 
 std::FILE* OpenRegularFile(const std::string& path, std::uint64_t* size) {
-    const HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = OpenForReading(path);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = ErrnoOf(GetLastError());
         return nullptr;
@@ -207,9 +212,7 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& b
         errno = EISDIR;
         return false;
     }
-    const HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = OpenForReading(path);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = ErrnoOf(GetLastError());
         return false;
