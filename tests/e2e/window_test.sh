@@ -206,11 +206,14 @@ need() {
     done
 }
 
+# How long a game's window may take to show: the game's own start, unless a case says otherwise.
+window_wait=$kWaitSeconds
+
 # Runs an xdotool command under a time limit; its output goes to the log, and to stdout for the caller.
 xdo() {
     echo "+ xdotool $*" >>"$work/xdotool.log"
     local out status
-    out="$(timeout "$kWaitSeconds" xdotool "$@" 2>>"$work/xdotool.log")"
+    out="$(timeout "${xdo_wait:-$kWaitSeconds}" xdotool "$@" 2>>"$work/xdotool.log")"
     status=$?
     [ -n "$out" ] && echo "$out" >>"$work/xdotool.log"
     [ -n "$out" ] && echo "$out"
@@ -336,8 +339,8 @@ start_game_window() {
     game_pid=$!
 
     # The exact title, as a whole: every character that means something in a regex escaped.
-    window="$(xdo search --sync --onlyvisible --limit 1 --name "$kTitlePattern")" ||
-        fail "no visible window titled '$kTitle' within ${kWaitSeconds}s"
+    window="$(xdo_wait="$window_wait" xdo search --sync --onlyvisible --limit 1 --name "$kTitlePattern")" ||
+        fail "no visible window titled '$kTitle' within ${window_wait}s"
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended while its window was being looked for"
     [ "$(xdo getwindowname "$window")" = "$kTitle" ] || fail "window $window has another title"
 
@@ -1108,8 +1111,8 @@ start_game_with_prefs() {
     : >"$work/game.err"
     (cd "$work/game" && exec env --default-signal=INT ./tinselkin /LOG) >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
-    window="$(xdo search --sync --onlyvisible --limit 1 --name "$kTitlePattern")" ||
-        fail "no visible window titled '$kTitle' within ${kWaitSeconds}s"
+    window="$(xdo_wait="$window_wait" xdo search --sync --onlyvisible --limit 1 --name "$kTitlePattern")" ||
+        fail "no visible window titled '$kTitle' within ${window_wait}s"
 }
 
 # The preferences beside the game hold this line (written by the game: with CR LF).
@@ -2134,6 +2137,9 @@ start_wine() {
     [ "$users" = "$kWinePlayer" ] || fail "Wine's user folder is '$users', not '$kWinePlayer'"
     save_dir="$WINEPREFIX/drive_c/users/$kWinePlayer/AppData/Roaming/Quillmoth game studio/Tinselkin"
     game_exe="wine"
+    # Wine starts its own services with the first program in a prefix, which on a busy machine
+    # takes longer than the game's own start.
+    window_wait=120
 }
 
 # Whether Wine has given the window its icon (it may come just after the window shows).
@@ -2151,6 +2157,11 @@ test_wine() {
     start_game_window tinselkin.exe /LOG
     # The window's icon (which the taskbar shows too) is the one the program carries.
     wait_until window_icon_shown || fail "the game's window has no 32 x 32 icon under Wine"
+    # The studio's splash comes first, and stays until Space (or its time) ends it.
+    wait_until frame_shown || fail "the game showed nothing under Wine within ${kWaitSeconds}s"
+    snap || fail "no picture of the splash"
+    ! menu_shown || fail "the main menu showed at once, without the splash"
+    keep_wine_shot splash
     skip_splashes
     keep_wine_shot menu
     echo "under Wine: the splash, and Space to the main menu"
@@ -2224,8 +2235,8 @@ test_wine_no_data() {
     (cd "$game_cwd" && exec wine tinselkin.exe) >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
     # Windows' own message box, titled with the game's caption for an error.
-    box="$(xdo search --sync --onlyvisible --limit 1 --name '^Tinselkin::')" ||
-        fail "no message box titled 'Tinselkin::...' within ${kWaitSeconds}s"
+    box="$(xdo_wait="$window_wait" xdo search --sync --onlyvisible --limit 1 --name '^Tinselkin::')" ||
+        fail "no message box titled 'Tinselkin::...' within ${window_wait}s"
     echo "message box: '$(xdo getwindowname "$box")'"
     if [ -n "${TK_WINE_SHOTS:-}" ]; then
         mkdir -p "$TK_WINE_SHOTS"
