@@ -42,8 +42,8 @@ x86_64-w64-mingw32-strip "$stage/"*.exe
 cp "$host/TinselkinData.tkn" "$host/TinselkinLanguages.tkn" "$host/TinselkinCursor.tkn" "$stage/"
 cp /usr/share/fonts/truetype/lato/Lato-Black.ttf "$stage/"
 
-# The DLLs the programs load, and the DLLs those load, from the prefix; any other must be one
-# of Windows' own, or the game would not start on a player's machine.
+# The DLLs the programs load, and the DLLs those load, from the prefix (built stripped); any other
+# must be one of Windows' own, or the game would not start on a player's machine.
 windows_dlls="advapi32 bcrypt cfgmgr32 comdlg32 crypt32 dinput8 dsound dwmapi dxgi gdi32 hid imm32 kernel32 msvcrt ole32 oleaut32 setupapi shell32 shlwapi user32 uuid version winmm ws2_32 xinput1_4"
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 pending=("$stage/tinselkin.exe" "$stage/tinselkin-pack.exe")
@@ -63,7 +63,6 @@ while [ ${#pending[@]} -gt 0 ]; do
         fi
     done
 done
-x86_64-w64-mingw32-strip --strip-unneeded "$stage/"*.dll
 
 # What the libraries' authors ask to travel with them, from their Debian sources.
 for source in "$out/sources/"*/; do

@@ -375,20 +375,11 @@ for pc in "$prefix"/lib/pkgconfig/*.pc; do
 done
 $triplet-strip --strip-unneeded "$prefix"/bin/*.dll
 
-# Every import library names a DLL of the prefix, and every DLL needs only those and Windows' own.
-windows_dlls=" advapi32 bcrypt gdi32 imm32 kernel32 msvcrt ole32 oleaut32 setupapi shell32 "
-windows_dlls+=" user32 version winmm ws2_32 "
+# Every import library names a DLL of the prefix. (What the DLLs load in turn is checked where the
+# game's zip is gathered, scripts/windows.sh, for the DLLs it ships.)
 for implib in "$prefix"/lib/*.dll.a; do
   dll=$($triplet-dlltool -I "$implib")
   [ -f "$prefix/bin/$dll" ] || die "$implib is for $dll, which is not in $prefix/bin"
-done
-for dll in "$prefix"/bin/*.dll; do
-  for need in $($triplet-objdump -p "$dll" | sed -n 's/^\s*DLL Name: //p'); do
-    [ -f "$prefix/bin/$need" ] && continue
-    lower=$(printf '%s' "${need%.[dD][lL][lL]}" | tr '[:upper:]' '[:lower:]')
-    [[ $windows_dlls == *" $lower "* ]] ||
-      die "$(basename "$dll") needs $need, which is neither one of ours nor one of Windows'"
-  done
 done
 
 for name in sdl2 SDL2_ttf libpng libjpeg libarchive vorbisfile vorbisenc vorbis ogg; do

@@ -13,10 +13,6 @@ namespace tk {
 
 namespace {
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 // The index-th "-"-separated field of text; "" when there are fewer fields.
 std::string Field(const std::string& text, std::size_t index) {
     std::size_t start = 0;

@@ -41,10 +41,6 @@ bool ReadSmallFile(const std::string& path, std::string& bytes) {
     return ReadWholeFile(path, kLanguageFileCapacity, bytes);
 }
 
-std::string InFolder(const std::string& folder, const std::string& name) {
-    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 bool EndsWithLanguageExtension(const std::string& fileName) {
     constexpr std::size_t kLength = 1 + kExtension.size();
     return fileName.size() >= kLength && fileName[fileName.size() - kLength] == '.' &&
@@ -81,7 +77,7 @@ bool EnumerateDirectory(const std::string& packPath, NameTable& table) {
     for (const std::string& fileName : names) {
         if (!EndsWithLanguageExtension(fileName)) continue;
         std::string bytes;
-        if (!ReadSmallFile(InFolder(packPath, fileName), bytes)) continue;
+        if (!ReadSmallFile(JoinPath(packPath, fileName), bytes)) continue;
         const std::string code = fileName.substr(0, fileName.size() - 1 - kExtension.size());
         table[ReadLanguageFile(bytes).header.name] = code;
     }
@@ -129,11 +125,11 @@ bool IsPlainCode(const std::string& code) {
 // (the listing ignores case, so whatever it offered can be loaded).
 bool ReadFromDirectory(const std::string& packPath, const std::string& code, std::string& bytes) {
     const std::string wanted = code + "." + std::string(kExtension);
-    if (ReadSmallFile(InFolder(packPath, wanted), bytes)) return true;
+    if (ReadSmallFile(JoinPath(packPath, wanted), bytes)) return true;
     std::vector<std::string> names;
     if (!ListDirectoryFiles(packPath, names)) return false;
     for (const std::string& name : names)
-        if (EqualIgnoringAsciiCase(name, wanted)) return ReadSmallFile(InFolder(packPath, name), bytes);
+        if (EqualIgnoringAsciiCase(name, wanted)) return ReadSmallFile(JoinPath(packPath, name), bytes);
     return false;
 }
 

@@ -154,11 +154,6 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& b
     return ok;
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
-    FileReplacement replacement;
-    return replacement.Begin(path) && replacement.Write(bytes) && replacement.Commit();
-}
-
 bool FileReplacement::Begin(const std::string& path) {
     Abandon();
     failed_ = false;

@@ -17,6 +17,11 @@ constexpr std::int64_t kIsDirectory = -2;
 // The size of the file at path in bytes; kNoSuchFile when nothing is there, kIsDirectory for a directory.
 std::int64_t FileSize(const std::string& path);
 
+// The folder and the name with one "/" between them; the name alone for no folder.
+inline std::string JoinPath(const std::string& folder, const std::string& name) {
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 // Creates one directory (its parent must exist). False when it could not be made.
 bool MakeDirectory(const std::string& path);
 
@@ -53,17 +58,9 @@ enum class WholeFileSource { kRegularFile, kRegularFileOrStream };
 bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& bytes,
                    WholeFileSource source = WholeFileSource::kRegularFile);
 
-// Replaces the file at path with bytes: they go to a fresh file in the same directory, reach the
-// disk, and only then take the old file's name. On any failure the old file is left as it was, the
-// fresh one is removed, and the result is false. A symbolic link is followed to the file it finally
-// names, which is replaced in its own folder while the link stays; the replacement keeps the old
-// file's permission bits. A read-only file (IsReadOnlyFile) or anything but a regular file there
-// is left alone, and the result is false.
-bool ReplaceFileContents(const std::string& path, std::string_view bytes);
-
-// The same replacement written piece by piece, for contents too large to hold at once: Begin, Write
-// as often as needed, then Commit. Abandoned, or destroyed before Commit, it leaves the old file as
-// it was. After a false result errno says why.
+// A file replaced as ReplaceFileContents (below) does, written piece by piece for contents too large
+// to hold at once: Begin, Write as often as needed, then Commit. Abandoned, or destroyed before Commit, it
+// leaves the old file as it was. After a false result errno says why.
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -84,6 +81,17 @@ private:
     std::string target_;     // the file replaced: path with its links followed
     std::string temporary_;  // target_ + ".tmp-" + our process id
 };
+
+// Replaces the file at path with bytes: they go to a fresh file in the same directory, reach the
+// disk, and only then take the old file's name. On any failure the old file is left as it was, the
+// fresh one is removed, and the result is false. A symbolic link is followed to the file it finally
+// names, which is replaced in its own folder while the link stays; the replacement keeps the old
+// file's permission bits. A read-only file (IsReadOnlyFile) or anything but a regular file there
+// is left alone, and the result is false.
+inline bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
+    FileReplacement replacement;
+    return replacement.Begin(path) && replacement.Write(bytes) && replacement.Commit();
+}
 
 // Removes the file at path (a link itself, not what it names); true when nothing is there
 // afterwards.

@@ -36,7 +36,7 @@ std::string ApplicationDataFolder() {
     if (!data.empty()) return data;
     const std::string home = FolderFromEnvironment("HOME");
     if (home.empty()) return "";
-    return home.back() == '/' ? home + ".local/share" : home + "/.local/share";
+    return JoinPath(home, ".local/share");
 }
 
 std::string UserLocaleName() {

@@ -15,7 +15,6 @@ constexpr int kCreditsLines = 15;
 // The copyright line's key: %1 is the year, %2 the studio. A language without it shows the
 // English, as the notice is never left out.
 constexpr const char* kCreditsRightsKey = "tCreditsRIGHTS";
-constexpr const char* kCopyrightYear = "2026";
 
 struct CreditsLine {
     int y = 0;         // top of the line's text on the panel

@@ -26,9 +26,8 @@ constexpr int kResultWidth = 760;
 // The result lines' sprites from ctx.result, in the current language.
 void BuildResultSprites(GameContext& ctx);
 
-// The banner's words, and their English for a language without them.
+// The banner's words' key; a language without them shows the built-in English.
 constexpr const char* kWellDoneKey = "tResultWELLDONE";
-constexpr const char* kWellDoneEnglish = "Well done!";
 // The words' sprite lies over the ribbon of the banner picture, its corner this far into the
 // picture; the letters' cap height is centred on the ribbon's middle row, kWellDoneWordsMiddle.
 constexpr int kWellDoneWordsLeft = 70;

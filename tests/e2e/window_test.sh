@@ -356,6 +356,24 @@ start_game_window() {
 
 }
 
+# Whether a screenshot stands whole in the user's folder: its files in `shots`, the first one's
+# size in `shot_size` (a file still being written does not identify yet).
+shots=()
+shot_size=""
+screenshot_whole() {
+    shopt -s nullglob
+    shots=("$save_dir/Tinselkin "*.png)
+    shopt -u nullglob
+    [ ${#shots[@]} -ge 1 ] && shot_size="$(identify -format '%wx%h' "${shots[0]}" 2>/dev/null)"
+}
+
+# Waits, with the deadline, for the screenshot S saves.
+wait_for_screenshot() {
+    wait_until screenshot_whole && return 0
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before it saved a screenshot"
+    fail "no screenshot in '$save_dir' within ${kWaitSeconds}s of pressing S"
+}
+
 test_window() {
     need Xvfb xdotool identify
     copy_game
@@ -365,19 +383,8 @@ test_window() {
     start_game_window
 
     press_once s
-    local deadline=$((SECONDS + kWaitSeconds)) shots=() size=""
-    while :; do
-        shopt -s nullglob
-        shots=("$save_dir/Tinselkin "*.png)
-        shopt -u nullglob
-        # A file still being written does not identify yet; wait until it is whole.
-        if [ ${#shots[@]} -ge 1 ]; then
-            size="$(identify -format '%wx%h' "${shots[0]}" 2>/dev/null)" && break
-        fi
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before it saved a screenshot"
-        [ $SECONDS -ge $deadline ] && fail "no screenshot within ${kWaitSeconds}s of pressing S"
-        sleep 0.1
-    done
+    wait_for_screenshot
+    local size="$shot_size"
     [ ${#shots[@]} -eq 1 ] || fail "one press of S saved ${#shots[@]} screenshots"
     local name
     name="$(basename "${shots[0]}")"
@@ -2182,17 +2189,8 @@ test_wine() {
     echo "under Wine: New Game dealt the 8 x 6 board and a click turned a card"
 
     press_once s
-    local deadline=$((SECONDS + kWaitSeconds)) shots=()
-    while :; do
-        shopt -s nullglob
-        shots=("$save_dir/Tinselkin "*.png)
-        shopt -u nullglob
-        [ ${#shots[@]} -ge 1 ] && identify "${shots[0]}" >/dev/null 2>&1 && break
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before it saved a screenshot"
-        [ $SECONDS -ge $deadline ] && fail "no screenshot in '$save_dir' within ${kWaitSeconds}s of S"
-        sleep 0.1
-    done
-    [ "$(identify -format '%wx%h' "${shots[0]}")" = "${kScreenW}x${kScreenH}" ] ||
+    wait_for_screenshot
+    [ "$shot_size" = "${kScreenW}x${kScreenH}" ] ||
         fail "the screenshot is not ${kScreenW}x${kScreenH}"
     echo "under Wine: S saved '$(basename "${shots[0]}")' in the player's application data"
 

@@ -110,7 +110,7 @@ TEST_F(WellDoneWordsTest, TheWordsAreGoldInsideADarkOutline) {
 }
 
 TEST_F(WellDoneWordsTest, TheWordsComeFromTheLanguageAndAreEnglishWithoutIt) {
-    const Image english = Words(kWellDoneEnglish);
+    const Image english = Words("Well done!");
     EXPECT_NE(Words("Gut gemacht!").rgba, english.rgba);
     for (const bool erased : {true, false}) {
         if (erased) {
