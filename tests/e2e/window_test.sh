@@ -97,8 +97,9 @@
 # Nothing here waits a fixed time for the game: each step waits, with a deadline, for what it
 # should bring about to show on the screen or in the files (a card face up or down, a pair gone,
 # a screen shown, a window gone, a file written), or for the game to have shown new frames (the
-# snow moves in every frame). The few fixed pauses left are where nothing visible can change, and
-# each says so. TK_SCREEN_GRAB names tk_screen_grab (screen_grab.cpp), which reads the display
+# snow moves in every frame). The deadlines count the game's own frames, or its progress, never
+# seconds: a slow or busy machine makes a wait longer, never a step fail (see deadline_start). The
+# few fixed pauses left are where nothing visible can change, and each says so. TK_SCREEN_GRAB names tk_screen_grab (screen_grab.cpp), which reads the display
 # without any input to the game.
 set -uo pipefail
 
@@ -109,7 +110,20 @@ kScreenH=720
 game_w=1280
 game_h=720
 readonly kTitle="Tinselkin 1.0.0.3 - Marrowbeck Interactive (www.marrowbeck.example)"
-readonly kWaitSeconds=20
+# How long a step may take, in frames of the game seen on the screen: a step not done after this
+# many has failed. A healthy step takes a few dozen. Each reading of the screen that finds the snow
+# moved counts one, however many frames the game drew in between, so the count is a lower bound on
+# the game's frames and a slow game or a busy machine only makes the wait longer in seconds; the
+# readings come at most ten a second, so on a fast machine a failed step is told in under a minute.
+readonly kWaitFrames=300
+# The last guard behind every wait, in seconds: for the waits that cannot count frames (a splash,
+# a message window, the game's start and end, the game in the background, where no snow moves),
+# and behind those that can, should the game stop drawing altogether. It fires only where a step
+# has already failed, and says so.
+readonly kGuardSeconds=180
+# Wine starts its own services with the first program in a prefix, and makes the prefix itself:
+# on a busy machine far longer than the game's own start.
+readonly kWineGuardSeconds=300
 # The exact title, as a whole: every character that means something in a regex escaped.
 kTitlePattern="^$(printf '%s' "$kTitle" | sed 's/[][\\.^$*+?(){}|]/\\&/g')\$"
 readonly kTitlePattern
@@ -184,7 +198,7 @@ show_file() {
 }
 
 fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: $*${wait_note:+ $wait_note}" >&2
     # The screen as it is at the failure, where it can still be read.
     [ -n "${TK_E2E_KEEP:-}" ] && { [ -z "$game_x" ] || snap 2>/dev/null; convert "$work/screen.ppm" "$TK_E2E_KEEP" 2>/dev/null; }
     show_file "game stderr" "$work/game.err"
@@ -206,25 +220,83 @@ need() {
     done
 }
 
-# How long a game's window may take to show: the game's own start, unless a case says otherwise.
-window_wait=$kWaitSeconds
+# How long a game's window may take to show, in seconds: no frame shows before it, so only the
+# wall-clock guard ends that wait (Wine's first start in a prefix has one of its own).
+window_wait=$kGuardSeconds
 
-# Runs an xdotool command under a time limit; its output goes to the log, and to stdout for the caller.
+# Runs an xdotool command under the wall-clock guard (only `search --sync` and `windowfocus --sync`
+# wait for anything: a window to show or take the focus); its output goes to the log, and to stdout
+# for the caller. The guard firing is said on standard error, as the caller may be a subshell.
 xdo() {
     echo "+ xdotool $*" >>"$work/xdotool.log"
-    local out status
-    out="$(timeout "${xdo_wait:-$kWaitSeconds}" xdotool "$@" 2>>"$work/xdotool.log")"
+    local out status limit="${xdo_wait:-$kGuardSeconds}"
+    out="$(timeout "$limit" xdotool "$@" 2>>"$work/xdotool.log")"
     status=$?
     [ -n "$out" ] && echo "$out" >>"$work/xdotool.log"
     [ -n "$out" ] && echo "$out"
+    if [ $status -eq 124 ]; then
+        echo "xdotool $1: the wall-clock guard of $limit s fired" | tee -a "$work/xdotool.log" >&2
+    fi
     return $status
 }
 
-# Waits for the game to end on its own; sets game_status. False when it is still running after the wait.
+# The deadline of one wait, counted in the game's frames: deadline_start [FRAMES [GUARD]] starts
+# it, and deadline_passed [SNOW], called once each time the wait looks again, says whether it has
+# passed. It passes once FRAMES (kWaitFrames) of those looks have found the snow moved (SNOW: the
+# snow's hash, when the caller has just read it), or else once GUARD (kGuardSeconds) seconds have
+# gone by: the wall-clock guard. FRAMES 0 is for a wait where no snow can move, which only the guard
+# ends. The deadline passed leaves in wait_note how long the wait lasted, which fail adds to its
+# message: every wait whose deadline passes fails. One deadline runs at a time (wait_frames keeps
+# its own, and the computer's game its own progress).
+deadline_frames=0
+deadline_guard=0
+deadline_began=0
+deadline_seen=0
+deadline_snow=""
+wait_note=""
+deadline_start() {
+    deadline_frames=${1:-$kWaitFrames}
+    deadline_guard=${2:-$kGuardSeconds}
+    deadline_began=$SECONDS
+    deadline_seen=0
+    deadline_snow=""
+    wait_note=""
+}
+# Progress seen: the frames count again from nothing (the guard still counts from the start).
+deadline_progress() {
+    deadline_seen=0
+}
+# Whether the snow can be read now: a display of our own, still there, and the tool to read it.
+snow_readable() {
+    [ -x "$kScreenGrab" ] && [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null
+}
+deadline_passed() {
+    if [ "$deadline_frames" -gt 0 ]; then
+        local now="${1:-}"
+        [ -n "$now" ] || { snow_readable && now="$(snow_hash 2>/dev/null)"; }
+        if [ -n "$now" ] && [ "$now" != "$deadline_snow" ]; then
+            [ -n "$deadline_snow" ] && deadline_seen=$((deadline_seen + 1))
+            deadline_snow="$now"
+        fi
+        if [ "$deadline_seen" -ge "$deadline_frames" ]; then
+            wait_note="(the wait lasted $deadline_seen frames of the game)"
+            return 0
+        fi
+    fi
+    if [ $((SECONDS - deadline_began)) -ge "$deadline_guard" ]; then
+        wait_note="(the wall-clock guard of $deadline_guard s fired, after $deadline_seen frames of the game)"
+        return 0
+    fi
+    return 1
+}
+
+# Waits for the game to end on its own; sets game_status. False when it is still running at the
+# deadline: frames it still shows count (a game that goes on drawing has not taken the key), and
+# one that shows none is ended by the guard.
 wait_for_game_exit() {
-    local deadline=$((SECONDS + kWaitSeconds))
+    deadline_start
     while kill -0 "$game_pid" 2>/dev/null; do
-        [ $SECONDS -ge $deadline ] && return 1
+        deadline_passed && return 1
         sleep 0.1
     done
     wait "$game_pid"
@@ -259,10 +331,10 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 "${kScreenW}x${kScreenH}x${screen_depth:-24}" -nolisten tcp "$@" \
         3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    local deadline=$((SECONDS + kWaitSeconds))
+    deadline_start 0
     until grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null; do
         kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended before it was ready"
-        [ $SECONDS -ge $deadline ] && fail "Xvfb did not report a display within ${kWaitSeconds}s"
+        deadline_passed && fail "Xvfb did not report a display"
         sleep 0.1
     done
     export DISPLAY=":$(head -n1 "$work/display")"
@@ -303,12 +375,14 @@ snow_hash() {
     echo "${out#* }" | cut -d' ' -f1
 }
 
-# Waits until the game has shown $1 new frames.
+# Waits until the game has shown $1 new frames. Only a game that has stopped drawing keeps it
+# waiting, which the wall-clock guard ends (it keeps its own, apart from the caller's deadline).
 wait_frames() {
-    local seen=0 last now deadline=$((SECONDS + kWaitSeconds))
+    local seen=0 last now began=$SECONDS
     last="$(snow_hash)" || fail "the screen could not be read"
     while [ "$seen" -lt "$1" ]; do
-        [ $SECONDS -ge $deadline ] && fail "the game showed no new frame within ${kWaitSeconds}s"
+        [ $((SECONDS - began)) -ge $kGuardSeconds ] &&
+            fail "the game showed $seen of $1 new frames (the wall-clock guard of $kGuardSeconds s fired)"
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended while a frame was awaited"
         now="$(snow_hash)" || fail "the screen could not be read"
         [ "$now" != "$last" ] && seen=$((seen + 1)) last="$now"
@@ -340,7 +414,7 @@ start_game_window() {
 
     # The exact title, as a whole: every character that means something in a regex escaped.
     window="$(xdo_wait="$window_wait" xdo search --sync --onlyvisible --limit 1 --name "$kTitlePattern")" ||
-        fail "no visible window titled '$kTitle' within ${window_wait}s"
+        fail "no visible window titled '$kTitle'"
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended while its window was being looked for"
     [ "$(xdo getwindowname "$window")" = "$kTitle" ] || fail "window $window has another title"
 
@@ -371,7 +445,7 @@ screenshot_whole() {
 wait_for_screenshot() {
     wait_until screenshot_whole && return 0
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended before it saved a screenshot"
-    fail "no screenshot in '$save_dir' within ${kWaitSeconds}s of pressing S"
+    fail "no screenshot in '$save_dir' after pressing S"
 }
 
 test_window() {
@@ -398,7 +472,7 @@ test_window() {
     # (Should the splashes have run out on their own meanwhile, the Spaces do nothing.)
     skip_splashes
     press_once Escape
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Space, Space, Escape"
+    wait_for_game_exit || fail "the game still runs after Space, Space, Escape"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
 
     shopt -s nullglob
@@ -446,12 +520,13 @@ panel_shown() {
         -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info: 2>/dev/null)" = "191 4 0" ]
 }
 
-# Polls a condition (a command) until it holds, for at most kWaitSeconds.
+# Polls a condition (a command) until it holds, until the deadline: kWaitFrames frames of the
+# game, or the wall-clock guard where no snow moves. False at the deadline, or if the game ended.
 wait_until() {
-    local deadline=$((SECONDS + kWaitSeconds))
+    deadline_start
     until "$@"; do
-        kill -0 "$game_pid" 2>/dev/null || return 1
-        [ $SECONDS -ge $deadline ] && return 1
+        kill -0 "$game_pid" 2>/dev/null || { wait_note="(the game ended during the wait)"; return 1; }
+        deadline_passed && return 1
         sleep 0.1
     done
 }
@@ -470,17 +545,25 @@ menu_shown() { panel_shown && [ "$(panel_text 30 300 120 45)" -lt 20 ] && [ "$(p
 prompt_shown() { panel_shown && [ "$(panel_text 30 300 120 45)" -gt 100 ] && [ "$(panel_text 80 560 120 40)" -lt 20 ]; }
 settings_shown() { panel_shown && [ "$(panel_text 80 560 120 40)" -gt 100 ] && [ "$(panel_text 520 560 120 40)" -gt 100 ]; }
 
-# Presses Space until the main menu shows, each time waiting for the splash to change (they
-# stand still, and time out on their own too).
+# Presses Space until the main menu shows, each time waiting for the screen to change (a splash
+# stands still, until Space or its own 100 frames end it). The splashes are the game's progress
+# here: two presses that change them reach the menu, so kSplashPresses that each changed the screen
+# without bringing it have failed; snow moving kWaitFrames times without a menu has failed too, and
+# a splash that stands still is left to the wall-clock guard.
+readonly kSplashPresses=20
 skip_splashes() {
-    local deadline=$((SECONDS + kWaitSeconds)) before
+    local before presses=0
+    deadline_start
     until menu_shown; do
-        [ $SECONDS -ge $deadline ] && fail "no main menu within ${kWaitSeconds}s of Space on the splashes"
+        deadline_passed && fail "no main menu after Space on the splashes"
+        [ $presses -ge $kSplashPresses ] &&
+            fail "no main menu after $presses presses of Space, each of which changed the screen"
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended on its splashes"
         before="$(look 0 0 "$game_w" "$game_h")"
         press_once space
+        presses=$((presses + 1))
         until [ "$(look 0 0 "$game_w" "$game_h")" != "$before" ]; do
-            [ $SECONDS -ge $deadline ] && fail "Space on a splash changed nothing within ${kWaitSeconds}s"
+            deadline_passed && fail "Space on a splash changed nothing"
             kill -0 "$game_pid" 2>/dev/null || fail "the game ended on its splashes"
         done
     done
@@ -530,7 +613,7 @@ test_play() {
     click 640 $((kMenuTop + 520))  # Quit
     wait_until prompt_shown || fail "Quit did not ask whether to quit"
     click $(( (1280 - 540) / 2 + 20 + 15 )) $((kMenuTop + 320))  # Yes, just inside its left end
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Quit and Yes"
+    wait_for_game_exit || fail "the game still runs after Quit and Yes"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
     echo "PASS: played, continued, and quit through the prompt with exit code 0"
 }
@@ -585,9 +668,9 @@ turn_pair() {
     snap || fail "no screenshot after turning place $5,$6"
     face_up "$5" "$6" && keep_middle "$5" "$6" "face_$5_$6"
     pair_outcome=""
-    local deadline=$((SECONDS + kWaitSeconds))
+    deadline_start
     while [ -z "$pair_outcome" ]; do
-        [ $SECONDS -ge $deadline ] && fail "the pair at $2,$3 and $5,$6 neither turned back nor went"
+        deadline_passed && fail "the pair at $2,$3 and $5,$6 neither turned back nor went"
         snap || fail "no screenshot while the pair settled"
         keep_middle "$2" "$3" now
         if same_picture now back; then
@@ -697,7 +780,7 @@ test_keys() {
     # The prompt starts on NO: Left to YES.
     press Left
     press_once Return
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Quit and YES by keys"
+    wait_for_game_exit || fail "the game still runs after Quit and YES by keys"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
     echo "PASS: a game played, continued and quit with the keyboard alone"
 }
@@ -710,7 +793,7 @@ test_close() {
     click 640 $((kMenuTop + 190))  # Start
     wait_until panel_hidden || fail "Start did not begin a game"
     "$kCloseRequest" "$window" >>"$work/xdotool.log" 2>&1 || fail "the close request could not be sent"
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after its window was asked to close"
+    wait_for_game_exit || fail "the game still runs after its window was asked to close"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
     grep -q "GameScreen" "$save_dir/Tinselkin.prefs" 2>/dev/null ||
         fail "no preferences written to '$save_dir' when the window closed"
@@ -723,11 +806,12 @@ click_menu() {
 }
 
 # Waits until the game's window (a reopened screen is a new window, found again by its title)
-# stands at "X Y WIDTH HEIGHT" = $1, leaving its id in $window and its box in $box.
+# stands at "X Y WIDTH HEIGHT" = $1, leaving its id in $window and its box in $box. Frames count
+# where the game shows them at its old place; while it shows none there, the guard.
 wait_for_window_box() {
     box=""
-    local deadline=$((SECONDS + kWaitSeconds))
-    until [ $SECONDS -ge $deadline ]; do
+    deadline_start
+    until deadline_passed; do
         window="$(xdo search --onlyvisible --limit 1 --name "$kTitlePattern")" && box="$(window_box)"
         [ "$box" = "$1" ] && return 0
         sleep 0.2
@@ -826,7 +910,7 @@ test_settings() {
     echo "the menu speaks the new language ($difference pixels of its first item changed)"
 
     press_once Escape
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Escape on the main menu"
+    wait_for_game_exit || fail "the game still runs after Escape on the main menu"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
     # The applied settings are what the game saved at quit.
     local prefs="$save_dir/Tinselkin.prefs"
@@ -840,7 +924,7 @@ test_settings() {
 quit_from_menu() {
     skip_splashes
     press_once Escape
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Escape on the main menu"
+    wait_for_game_exit || fail "the game still runs after Escape on the main menu"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
 }
 
@@ -921,19 +1005,21 @@ start_without_archive() {
 # Waits for a window titled with the fatal message's caption; its id is left in $message_window.
 find_message_window() {
     message_window=""
-    local deadline=$((SECONDS + kWaitSeconds))
+    # The game stops with the message before any snow falls: only the guard.
+    deadline_start 0
     until [ -n "$message_window" ]; do
         message_window="$(xwininfo -root -tree | grep '"Tinselkin::' | awk '{print $1}' | head -n1)"
-        [ $SECONDS -ge $deadline ] && fail "no message about the missing data archive"
+        [ -z "$message_window" ] && deadline_passed && fail "no message about the missing data archive"
         sleep 0.2
     done
 }
 
 # The window's picture in $work/message.png, once it shows more than $1 colours.
 capture_message_window() {
-    local deadline=$((SECONDS + kWaitSeconds)) colours=0
+    local colours=0
+    deadline_start 0
     until [ "$colours" -gt "$1" ] 2>/dev/null; do
-        [ $SECONDS -ge $deadline ] && fail "the message window shows $colours colours, not more than $1"
+        deadline_passed && fail "the message window shows $colours colours, not more than $1"
         sleep 0.2
         import -window "$message_window" "$work/message.png" 2>/dev/null &&
             colours="$(identify -format '%k' "$work/message.png" 2>/dev/null)"
@@ -982,7 +1068,7 @@ dismiss_message() {
             press_once "$1"
             ;;
     esac
-    wait_for_game_exit || fail "the message window is still there ${kWaitSeconds}s after $1"
+    wait_for_game_exit || fail "the message window is still there after $1"
     [ "$game_status" -eq 0 ] || fail "after the message ($1) the game exited with $game_status, not 0"
     grep -q "Tinselkin::" "$work/game.err" || fail "the message did not go to standard error as well"
     echo "the message window was dismissed with $1, exit code 0"
@@ -1022,7 +1108,7 @@ test_eight_bit() {
     unset SDL_VIDEODRIVER
     export SDL_AUDIODRIVER=dummy
     start_without_archive
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after its message on an 8-bit display"
+    wait_for_game_exit || fail "the game still runs after its message on an 8-bit display"
     [ "$game_status" -eq 0 ] || fail "on an 8-bit display the game exited with $game_status, not 0"
     grep -q "the message window cannot be drawn" "$work/game.err" ||
         fail "standard error does not say why no window shows the message: $(cat "$work/game.err")"
@@ -1074,7 +1160,7 @@ test_desktop_box() {
     capture_message_window 1
     xdo windowfocus --sync "$message_window" >/dev/null || fail "could not focus the desktop's box"
     press_once Return
-    wait_for_game_exit || fail "the desktop's box is still there ${kWaitSeconds}s after Return"
+    wait_for_game_exit || fail "the desktop's box is still there after Return"
     [ "$game_status" -eq 0 ] || fail "after the desktop's box the game exited with $game_status, not 0"
     grep -q "Tinselkin::" "$work/game.err" || fail "the message did not go to standard error as well"
     ! grep -q "the desktop cannot show a message box" "$work/game.err" ||
@@ -1096,7 +1182,7 @@ test_no_display() {
     (cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY "${driver_setting[@]}" \
         SDL_AUDIODRIVER=dummy ./tinselkin) >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
-    wait_for_game_exit || fail "with no display ($label) the game still runs after ${kWaitSeconds}s"
+    wait_for_game_exit || fail "with no display ($label) the game still runs"
     [ "$game_status" -eq 0 ] || fail "with no display ($label) the game exited with $game_status, not 0"
     grep -q 'Tinselkin' "$work/game.err" ||
         fail "with no display ($label) the game said nothing about it on standard error"
@@ -1119,7 +1205,7 @@ start_game_with_prefs() {
     (cd "$work/game" && exec env --default-signal=INT ./tinselkin /LOG) >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
     window="$(xdo_wait="$window_wait" xdo search --sync --onlyvisible --limit 1 --name "$kTitlePattern")" ||
-        fail "no visible window titled '$kTitle' within ${window_wait}s"
+        fail "no visible window titled '$kTitle'"
 }
 
 # The preferences beside the game hold this line (written by the game: with CR LF).
@@ -1130,7 +1216,7 @@ prefs_have() {
 # Sends the signal and checks the game ends with exit code 0, having saved its preferences.
 end_with_signal() {
     kill -"$1" "$game_pid" 2>/dev/null || fail "the game was gone before SIG$1"
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after SIG$1"
+    wait_for_game_exit || fail "the game still runs after SIG$1"
     [ "$game_status" -eq 0 ] || fail "after SIG$1 the game exited with code $game_status, not 0"
     ! grep -q "WrittenBy" "$work/game/Tinselkin.prefs" && prefs_have "Language = en_GB" ||
         fail "after SIG$1 the preferences were not saved"
@@ -1200,9 +1286,10 @@ start_cover() {
     shift
     "$kCoverWindow" "$@" >"$work/cover-$name.out" 2>>"$work/xdotool.log" &
     cover_pids+=($!)
-    local deadline=$((SECONDS + kWaitSeconds))
+    # Another program's window: the game's frames do not pace it, only the guard.
+    deadline_start 0
     until grep -q '^mapped ' "$work/cover-$name.out" 2>/dev/null; do
-        [ $SECONDS -ge $deadline ] && fail "the $name cover window did not show"
+        deadline_passed && fail "the $name cover window did not show"
         sleep 0.1
     done
 }
@@ -1331,7 +1418,7 @@ test_closed_pipe() {
     find_message_window
     xdo windowfocus --sync "$message_window" >/dev/null || fail "could not focus the message window"
     press_once Return
-    wait_for_game_exit || fail "the message window is still there ${kWaitSeconds}s after Return"
+    wait_for_game_exit || fail "the message window is still there after Return"
     [ "$game_status" -eq 0 ] || fail "the game writing into a closed pipe ended with $game_status, not 0"
     echo "without its data, into a closed pipe: the message window, then exit code 0"
 
@@ -1343,7 +1430,7 @@ test_closed_pipe() {
         fail "no window titled '$kTitle' with a closed pipe and no sound"
     wait_until frame_shown || fail "the game showed nothing with a closed pipe and no sound"
     kill -TERM "$game_pid"
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after SIGTERM"
+    wait_for_game_exit || fail "the game still runs after SIGTERM"
     [ "$game_status" -eq 0 ] || fail "without sound, into a closed pipe, the game ended with $game_status, not 0"
     echo "PASS: writes into a closed pipe never end the game: its message window, and play without sound"
 }
@@ -1360,7 +1447,7 @@ test_display_lost() {
     kill -KILL "$xvfb_pid"
     wait "$xvfb_pid" 2>/dev/null
     xvfb_pid=""
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after its display went away"
+    wait_for_game_exit || fail "the game still runs after its display went away"
     [ "$game_status" -eq 1 ] || fail "the game ended with $game_status, not 1, when its display went away"
     ! grep -q "WrittenBy" "$work/game/Tinselkin.prefs" && prefs_have "Music = 0" ||
         fail "the settings were not saved when the display went away: $(tr -d '\r' <"$work/game/Tinselkin.prefs" | tr '\n' ' ')"
@@ -1412,7 +1499,7 @@ test_installed() {
     start_at_main_menu in_place
     echo "the installed game shows its main menu"
     press_once Escape
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Escape on the main menu"
+    wait_for_game_exit || fail "the game still runs after Escape on the main menu"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
 
     grep -q "GameScreen" "$save_dir/Tinselkin.prefs" 2>/dev/null ||
@@ -1430,11 +1517,15 @@ recorded_bytes() { stat -c %s "$SDL_DISKAUDIOFILE" 2>/dev/null || echo 0; }
 # Bytes of recording a second (16-bit stereo at 44100 Hz).
 readonly kRecordedPerSecond=$((44100 * 4))
 
-# Waits until the recording holds $1 seconds more than it did at byte $2.
+# Waits until the recording holds $1 seconds more than it did at byte $2. The recording grows as
+# the sound plays, at its own pace, which is the progress here: kWaitFrames frames of the game
+# with the recording standing still have failed.
 wait_recorded() {
-    local deadline=$((SECONDS + kWaitSeconds + ${1%.*}))
-    while [ "$(recorded_bytes)" -lt $(( $2 + ${1/./} * kRecordedPerSecond / 10 )) ]; do
-        [ $SECONDS -ge $deadline ] && fail "the recording did not grow by $1 s within the wait"
+    local size last=-1
+    deadline_start
+    while size="$(recorded_bytes)"; [ "$size" -lt $(( $2 + ${1/./} * kRecordedPerSecond / 10 )) ]; do
+        [ "$size" != "$last" ] && deadline_progress && last="$size"
+        deadline_passed && fail "the recording did not grow by $1 s: it stopped at $size bytes"
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended while it was recorded"
         sleep 0.1
     done
@@ -1526,10 +1617,12 @@ face_distance() {
 }
 
 # Reads the cards numbered in the arguments off the screen at one moment: for each card n, its
-# warm pixels into seen_warm[n] and its face, as 4 x 4 averaged colours, into seen_face[n].
+# warm pixels into seen_warm[n] and its face, as 4 x 4 averaged colours, into seen_face[n]; and
+# the snow's hash (snow_hash) of that same moment into seen_snow, for the deadline.
 # Snowflakes pass behind the cards; two different pictures differ by far more than a fading one.
 seen_warm=()
 seen_face=()
+seen_snow=""
 read_cards() {
     local rects=() n out line i=0
     local -a cards=("$@")
@@ -1537,8 +1630,14 @@ read_cards() {
         rects+=($((board_left + (board_card + 10) * (n % board_cols) + 10))
             $((board_top + (board_card + 10) * (n / board_cols) + 10)) $((board_card - 20)) $((board_card - 20)))
     done
+    rects+=(0 0 80 "$game_h")
     out="$(look "${rects[@]}")" || fail "the screen could not be read"
     while read -r line; do
+        if [ "$i" -eq ${#cards[@]} ]; then
+            line="${line#* }"
+            seen_snow="${line%% *}"
+            break
+        fi
         n="${cards[i]}"
         i=$((i + 1))
         seen_warm[n]="${line%% *}"
@@ -1557,12 +1656,13 @@ card_whole() { ! card_down "$1" && [ "${seen_warm[$1]}" -ge 4000 ]; }
 # A click the game never takes fails.
 turn_card() {
     click_card "$1"
-    local deadline=$((SECONDS + kWaitSeconds)) frames=0 last now
+    local frames=0 last now
     last="$(snow_hash)" || fail "the screen could not be read"
+    deadline_start
     until read_cards "$1" && ! card_down "$1"; do
-        [ $SECONDS -ge $deadline ] && fail "card $1 did not turn when it was clicked (move $((moves + 1)))"
+        now="$seen_snow"
+        deadline_passed "$now" && fail "card $1 did not turn when it was clicked (move $((moves + 1)))"
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended while card $1 turned"
-        now="$(snow_hash)" || fail "the screen could not be read"
         [ "$now" != "$last" ] && frames=$((frames + 1)) last="$now"
         if [ "$frames" -ge 40 ]; then
             click_card "$1"
@@ -1573,13 +1673,14 @@ turn_card() {
 
 # Turns card $2 with $1 already face up, and waits for the game to settle the pair (as play_pair).
 play_pair_second() {
-    local a="$1" b="$2" deadline=$((SECONDS + kWaitSeconds)) whole=""
+    local a="$1" b="$2" whole=""
     click_card "$b"
     pair_found=""
+    deadline_start
     while [ -z "$pair_found" ]; do
-        [ $SECONDS -ge $deadline ] && fail "cards $a and $b neither turned back nor went"
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended while cards $a and $b settled"
         read_cards "$a" "$b"
+        deadline_passed "$seen_snow" && fail "cards $a and $b neither turned back nor went"
         if card_whole "$a" && card_whole "$b"; then
             [ -z "$whole" ] && face[a]="${seen_face[a]}" face[b]="${seen_face[b]}" whole=1
         elif card_down "$a" && card_down "$b"; then
@@ -1647,14 +1748,15 @@ snap_well_done() {
     wait_frames 34
     # The last pair can look gone before its fade ends, so the fade-in may still be going: wait
     # until the ribbon in the picture's middle (opaque, nothing shows through it) stands still.
-    local deadline=$((SECONDS + kWaitSeconds)) before now
+    local before now
     local ribbon=($((game_w / 2 - 150)) $((game_h / 2 - 20)) 300 40)
     before="$(look "${ribbon[@]}")" || fail "the screen could not be read"
+    deadline_start
     while :; do
         wait_frames 2
         now="$(look "${ribbon[@]}")" || fail "the screen could not be read"
         [ "$now" = "$before" ] && break
-        [ $SECONDS -ge $deadline ] && fail "the well-done picture did not settle within ${kWaitSeconds}s"
+        deadline_passed && fail "the well-done picture did not settle"
         before="$now"
     done
     snap || fail "no screenshot of the well-done screen"
@@ -2016,24 +2118,38 @@ test_family_computer() {
     [ "$turn_side" = left ] || fail "the first turn is not the person's, framed on the left ($turn_side)"
     snap && keep_shot board-6x4-computer
 
-    local cards=$(($(board_cards))) person=0 computer_turns=0 deadline=$((SECONDS + 240))
+    # The game's progress, not the time it takes, is what the whole game is held to: a card gone,
+    # the turn passing, or a move of the person's. The computer's turn takes about 36 frames a card
+    # and 80 for a wrong pair to turn back: kWaitFrames frames without any progress have failed
+    # (each look below waits 2 frames). However it goes, the person needs far fewer than four
+    # moves a card to see every card and the computer to take them all.
+    local cards=$(($(board_cards))) person=0 person_moves=0 computer_turns=0
+    local progress="" stalled=0 stalled_since=$SECONDS max_moves=$((4 * $(board_cards)))
     local -a gone=() known=()
     face=()
     read_cards 0
     back_face="${seen_face[0]}"
     while :; do
-        [ $SECONDS -ge $deadline ] && fail "the game did not end within 240 s"
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended during play"
         # The cards the computer took are gone.
         local present=() n
         for n in $(seq 0 $((cards - 1))); do [ -z "${gone[n]:-}" ] && present+=("$n"); done
         [ ${#present[@]} -eq 0 ] && break
+        [ "$person_moves" -gt "$max_moves" ] && fail "the game did not end within $max_moves of the person's moves"
         read_turn || fail "the players' boxes could not be read"
+        if [ "$progress" != "${#present[@]} $turn_side $person_moves" ]; then
+            progress="${#present[@]} $turn_side $person_moves" stalled=0 stalled_since=$SECONDS
+        fi
+        [ "$stalled" -ge $kWaitFrames ] &&
+            fail "the game stood still: no card went, the turn stayed ($turn_side) (the wait lasted $stalled frames of the game)"
+        [ $((SECONDS - stalled_since)) -ge $kGuardSeconds ] &&
+            fail "the game stood still: no card went, the turn stayed ($turn_side) (the wall-clock guard of $kGuardSeconds s fired, after $stalled frames of the game)"
         if [ "$turn_side" != left ]; then
             [ "$turn_side" = right ] && computer_turns=$((computer_turns + 1))
             read_cards "${present[@]}"
             for n in "${present[@]}"; do card_gone "$n" && gone[n]=1; done
             wait_frames 2
+            stalled=$((stalled + 2))
             continue
         fi
         # The person's turn: every card face down (a wrong pair has turned back).
@@ -2042,7 +2158,8 @@ test_family_computer() {
         for n in "${present[@]}"; do
             if card_gone "$n"; then gone[n]=1; settled=0; elif ! card_down "$n"; then settled=0; fi
         done
-        [ "$settled" = 1 ] || { wait_frames 2; continue; }
+        [ "$settled" = 1 ] || { wait_frames 2; stalled=$((stalled + 2)); continue; }
+        person_moves=$((person_moves + 1))
         local a=-1 b=-1
         for n in "${present[@]}"; do [ -z "${known[n]:-}" ] && { a=$n; break; }; done
         [ "$a" -ge 0 ] || a="${present[0]}"
@@ -2112,7 +2229,7 @@ test_no_language() {
     click 640 $((kMenuTop + 520))  # Quit
     wait_until prompt_shown || fail "Quit did not ask whether to quit"
     click $(( (1280 - 540) / 2 + 20 + 15 )) $((kMenuTop + 320))  # Yes
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Quit and Yes"
+    wait_for_game_exit || fail "the game still runs after Quit and Yes"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status, not 0"
     echo "PASS: without its language pack the game speaks English, deals and quits"
 }
@@ -2134,11 +2251,23 @@ start_wine() {
     unset SDL_VIDEODRIVER
     export SDL_AUDIODRIVER=dummy
     # The prefix is made before the game starts (the first time takes Wine a while), so the
-    # game's own start is not timed with it.
-    timeout 300 wineboot --init >"$work/wineboot.log" 2>&1 || { show_file "wineboot" "$work/wineboot.log"; fail "Wine could not make its prefix"; }
-    timeout 300 wineserver --wait
+    # game's own start is not waited for with it. Wine shows nothing to count while it works:
+    # these are under the wall-clock guard alone.
+    local status
+    timeout "$kWineGuardSeconds" wineboot --init >"$work/wineboot.log" 2>&1
+    status=$?
+    if [ $status -ne 0 ]; then
+        show_file "wineboot" "$work/wineboot.log"
+        [ $status -eq 124 ] && wait_note="(the wall-clock guard of $kWineGuardSeconds s fired)"
+        fail "Wine could not make its prefix"
+    fi
+    timeout "$kWineGuardSeconds" wineserver --wait
+    [ $? -eq 124 ] && echo "wineserver --wait: the wall-clock guard of $kWineGuardSeconds s fired; going on" >&2
     # Wine says it is Windows 7 unless told otherwise; the game is to read Windows 10.
-    timeout 120 wine winecfg -v win10 >>"$work/wineboot.log" 2>&1 || fail "Wine could not be set to Windows 10"
+    timeout "$kWineGuardSeconds" wine winecfg -v win10 >>"$work/wineboot.log" 2>&1
+    status=$?
+    [ $status -eq 124 ] && wait_note="(the wall-clock guard of $kWineGuardSeconds s fired)"
+    [ $status -eq 0 ] || fail "Wine could not be set to Windows 10"
     local users
     users="$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 ! -name Public -printf '%f\n')"
     [ "$users" = "$kWinePlayer" ] || fail "Wine's user folder is '$users', not '$kWinePlayer'"
@@ -2146,7 +2275,7 @@ start_wine() {
     game_exe="wine"
     # Wine starts its own services with the first program in a prefix, which on a busy machine
     # takes longer than the game's own start.
-    window_wait=120
+    window_wait=$kWineGuardSeconds
 }
 
 # Whether Wine has given the window its icon (it may come just after the window shows).
@@ -2165,7 +2294,7 @@ test_wine() {
     # The window's icon (which the taskbar shows too) is the one the program carries.
     wait_until window_icon_shown || fail "the game's window has no 32 x 32 icon under Wine"
     # The studio's splash comes first, and stays until Space (or its time) ends it.
-    wait_until frame_shown || fail "the game showed nothing under Wine within ${kWaitSeconds}s"
+    wait_until frame_shown || fail "the game showed nothing under Wine"
     snap || fail "no picture of the splash"
     ! menu_shown || fail "the main menu showed at once, without the splash"
     keep_wine_shot splash
@@ -2204,7 +2333,7 @@ test_wine() {
         wait_until menu_shown || fail "Escape did not leave the settings under Wine"
     fi
     press_once Escape
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Escape, Escape under Wine"
+    wait_for_game_exit || fail "the game still runs after Escape, Escape under Wine"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status under Wine, not 0"
     grep -q "GameScreen" "$save_dir/Tinselkin.prefs" 2>/dev/null ||
         fail "no preferences in the Windows application-data folder '$save_dir' at quit"
@@ -2234,7 +2363,7 @@ test_wine_no_data() {
     game_pid=$!
     # Windows' own message box, titled with the game's caption for an error.
     box="$(xdo_wait="$window_wait" xdo search --sync --onlyvisible --limit 1 --name '^Tinselkin::')" ||
-        fail "no message box titled 'Tinselkin::...' within ${window_wait}s"
+        fail "no message box titled 'Tinselkin::...'"
     echo "message box: '$(xdo getwindowname "$box")'"
     if [ -n "${TK_WINE_SHOTS:-}" ]; then
         mkdir -p "$TK_WINE_SHOTS"
@@ -2242,7 +2371,7 @@ test_wine_no_data() {
     fi
     xdo windowfocus --sync "$box" >/dev/null || fail "could not focus the message box"
     press_once Return
-    wait_for_game_exit || fail "the game still runs ${kWaitSeconds}s after Return on its message box"
+    wait_for_game_exit || fail "the game still runs after Return on its message box"
     [ "$game_status" -eq 0 ] || fail "the game exited with code $game_status after its message, not 0"
     [ ! -e "$save_dir/Tinselkin.prefs" ] || fail "a fatal stop saved the preferences"
     echo "PASS: under Wine a missing data archive shows Windows' message box, Return ends the game"
