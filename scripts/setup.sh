@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ clang clang-format libclang-rt-dev pkg-config git
+  cmake make g++ clang clang-format libclang-rt-dev pkg-config git ccache
   libsdl2-dev libpng-dev libjpeg62-turbo-dev libvorbis-dev libarchive-dev
   librsvg2-bin
   libsdl2-ttf-dev libfontconfig-dev fonts-lato

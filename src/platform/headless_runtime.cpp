@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "platform/cursor_file.h"
 #include "platform/image.h"
@@ -126,20 +127,37 @@ void HeadlessRuntime::Draw(int slot, int x, int y, bool blended, int opacity, in
     const int shownH = sized ? height : sprite->displayH > 0 ? sprite->displayH : sprite->clipH;
     opacity = std::clamp(opacity, 0, 255);
     draws.push_back({slot, x, y, shownW, shownH, blended, opacity});
-    if (shownW <= 0 || shownH <= 0 || sprite->clipW <= 0 || sprite->clipH <= 0) return;
+    if (!composeScreen || shownW <= 0 || shownH <= 0 || sprite->clipW <= 0 || sprite->clipH <= 0) return;
 
-    // Nearest-neighbour composition: tests read colours and edges, not smoothness.
-    const bool useAlpha = blended;
-    for (int row = std::max(0, -y); row < shownH && y + row < screen_.height; ++row) {
+    // Nearest-neighbour composition: tests read colours and edges, not smoothness. The source
+    // column of each screen column is worked out once per draw; a fully opaque or fully clear
+    // pixel is copied or passed over, which is what the blend gives for it.
+    const int firstCol = std::max(0, -x), endCol = std::min(shownW, screen_.width - x);
+    const int firstRow = std::max(0, -y), endRow = std::min(shownH, screen_.height - y);
+    if (firstCol >= endCol || firstRow >= endRow) return;
+    std::vector<std::size_t> srcCols(static_cast<std::size_t>(endCol - firstCol));
+    for (int col = firstCol; col < endCol; ++col)
+        srcCols[static_cast<std::size_t>(col - firstCol)] =
+            static_cast<std::size_t>(sprite->clipX + col * sprite->clipW / shownW) * 4;
+    for (int row = firstRow; row < endRow; ++row) {
         const int srcY = sprite->clipY + row * sprite->clipH / shownH;
-        for (int col = std::max(0, -x); col < shownW && x + col < screen_.width; ++col) {
-            const int srcX = sprite->clipX + col * sprite->clipW / shownW;
-            const std::uint8_t* src =
-                &sprite->pixels.rgba[(static_cast<std::size_t>(srcY) * sprite->pixels.width + srcX) * 4];
-            std::uint8_t* dst =
-                &screen_.rgba[(static_cast<std::size_t>(y + row) * screen_.width + x + col) * 4];
+        const std::uint8_t* srcRow =
+            &sprite->pixels.rgba[static_cast<std::size_t>(srcY) * sprite->pixels.width * 4];
+        std::uint8_t* dst =
+            &screen_.rgba[(static_cast<std::size_t>(y + row) * screen_.width + x + firstCol) * 4];
+        for (const std::size_t srcCol : srcCols) {
+            const std::uint8_t* src = srcRow + srcCol;
             // The screen starts opaque and a blend keeps it so.
-            BlendPixel(dst, src[0], src[1], src[2], useAlpha ? src[3] * opacity / 255 : 255);
+            const int alpha = blended ? src[3] * opacity / 255 : 255;
+            if (alpha == 255) {
+                dst[0] = src[0];
+                dst[1] = src[1];
+                dst[2] = src[2];
+                dst[3] = 255;
+            } else if (alpha > 0) {
+                BlendPixel(dst, src[0], src[1], src[2], alpha);
+            }
+            dst += 4;
         }
     }
 }

@@ -61,6 +61,9 @@ public:
     void SetMouse(int x, int y, bool left, bool right);
 
     std::vector<DrawCall> draws;  // every draw since the last ClearDraws
+    // Whether draws are composed into the screen's pixels; a test that reads only the draws and
+    // the game's state (a long run of play) turns it off to play many more passes.
+    bool composeScreen = true;
     void ClearDraws() { draws.clear(); }
     std::vector<MessageBoxCall> messageBoxes;
     std::vector<int> sleeps;

@@ -347,11 +347,20 @@ TEST(KeptGameTest, AGameKilledAnywhereLeavesAGameItHadOrNone) {
         const int board = kill % kBoardSizes;
         const int people = kill % 3 == 0 ? 1 : 2;
         const int opponent = kill % 2 == 0 ? kNoOpponent : kOpponentHard;
+        // The moment of the kill counts the game's passes, not the clock: the child says when it
+        // has played that many passes of the board, and the kill lands somewhere in the passes
+        // after. A slow build or a busy machine then plays the same game, only later.
+        const std::uint32_t killAfter = std::uniform_int_distribution<std::uint32_t>(0, 400)(moments);
+        const int pause = std::uniform_int_distribution<int>(0, 2000)(moments);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(ready[0]);
             // The game, played by random clicks until it is killed.
             Table table(dir, static_cast<std::uint32_t>(kill));
+            table.rt.composeScreen = false;  // nothing here reads the pixels
             GameContext& ctx = table.ctx;
             ctx.current = chosen;
             ctx.current.gameScreen = kWindowed;
@@ -364,6 +373,10 @@ TEST(KeptGameTest, AGameKilledAnywhereLeavesAGameItHadOrNone) {
                 table.NewGame(board, people, opponent);
             }
             for (std::uint32_t pass = 0;; ++pass) {
+                if (pass == killAfter) {
+                    const char played = 1;
+                    if (write(ready[1], &played, 1) != 1) _exit(4);
+                }
                 if (ctx.loop.state == GameState::Playing && ctx.board.turnedCount < 2) {
                     const CardSlot& card = ctx.board.cells[ctx.random.Int(0, ctx.board.shape.Cards() - 1)];
                     table.rt.QueueEventAt(WindowEventType::LeftClick, card.x + 5, card.y + 5);
@@ -380,11 +393,15 @@ TEST(KeptGameTest, AGameKilledAnywhereLeavesAGameItHadOrNone) {
                 }
             }
         }
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(moments)));
+        close(ready[1]);
+        char played = 0;
+        const ssize_t got = read(ready[0], &played, 1);
+        close(ready[0]);
+        if (got == 1) std::this_thread::sleep_for(std::chrono::microseconds(pause));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(got, 1) << "the game ended before pass " << killAfter << ": " << status;
         ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself: " << status;
 
         const fs::path keptFile = dir / kKeptGameFileName;

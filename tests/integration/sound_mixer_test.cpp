@@ -400,11 +400,14 @@ TEST(SoundMixerOnTheDevice, TheRecordingEndsOnTheFadeWhenTheGameQuits) {
         ASSERT_TRUE(rt.LoadSound(0, Tone()));
         rt.PlaySoundLooped(0);
         // A third of a second of it heard, in what the device took, so a busy machine hears as much.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // The clock only guards against a device that stopped, and says so.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         std::error_code error;
         while (std::filesystem::file_size(recording, error) < 44100u * 4 / 3 &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (std::filesystem::file_size(recording, error) < 44100u * 4 / 3)
+            ADD_FAILURE() << "the device took no more sound for 120 s (the wall-clock guard)";
         for (int volume = 100; volume >= 10; volume -= 10) rt.SetSoundVolume(0, volume);
         rt.StopSound(0);
         rt.Release();

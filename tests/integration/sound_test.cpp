@@ -58,9 +58,13 @@ protected:
             return error ? std::uintmax_t{0} : bytes;
         };
         const auto waitFor = [&size](std::uintmax_t bytes) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            // The device's own progress is the wait; the clock only guards against a device
+            // that stopped, and says so.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
             while (size() < bytes && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (size() < bytes)
+                ADD_FAILURE() << "the device took no more sound for 120 s (the wall-clock guard)";
         };
         constexpr std::uintmax_t kSettle = 4 * 4096;  // a few device buffers, and the file's own
         const std::uintmax_t from = size() + kSettle;
