@@ -243,7 +243,8 @@ xdo() {
 # The deadline of one wait, counted in the game's frames: deadline_start [FRAMES [GUARD]] starts
 # it, and deadline_passed [SNOW], called once each time the wait looks again, says whether it has
 # passed. It passes once FRAMES (kWaitFrames) of those looks have found the snow moved (SNOW: the
-# snow's hash, when the caller has just read it), or else once GUARD (kGuardSeconds) seconds have
+# snow's hash, when the caller has just read it; given empty, this look read none), or else once
+# GUARD (kGuardSeconds) seconds have
 # gone by: the wall-clock guard. FRAMES 0 is for a wait where no snow can move, which only the guard
 # ends. The deadline passed leaves in wait_note how long the wait lasted, which fail adds to its
 # message: every wait whose deadline passes fails. One deadline runs at a time (wait_frames keeps
@@ -273,7 +274,7 @@ snow_readable() {
 deadline_passed() {
     if [ "$deadline_frames" -gt 0 ]; then
         local now="${1:-}"
-        [ -n "$now" ] || { snow_readable && now="$(snow_hash 2>/dev/null)"; }
+        [ $# -eq 0 ] && snow_readable && now="$(snow_hash 2>/dev/null)"
         if [ -n "$now" ] && [ "$now" != "$deadline_snow" ]; then
             [ -n "$deadline_snow" ] && deadline_seen=$((deadline_seen + 1))
             deadline_snow="$now"
@@ -1617,8 +1618,9 @@ face_distance() {
 }
 
 # Reads the cards numbered in the arguments off the screen at one moment: for each card n, its
-# warm pixels into seen_warm[n] and its face, as 4 x 4 averaged colours, into seen_face[n]; and
-# the snow's hash (snow_hash) of that same moment into seen_snow, for the deadline.
+# warm pixels into seen_warm[n] and its face, as 4 x 4 averaged colours, into seen_face[n]; with
+# read_snow set, the snow's hash (snow_hash) of that same moment into seen_snow, for the deadline
+# (it makes the reading larger, and slower: a face that starts to fade is best read at once).
 # Snowflakes pass behind the cards; two different pictures differ by far more than a fading one.
 seen_warm=()
 seen_face=()
@@ -1630,7 +1632,8 @@ read_cards() {
         rects+=($((board_left + (board_card + 10) * (n % board_cols) + 10))
             $((board_top + (board_card + 10) * (n / board_cols) + 10)) $((board_card - 20)) $((board_card - 20)))
     done
-    rects+=(0 0 80 "$game_h")
+    seen_snow=""
+    [ -n "${read_snow:-}" ] && rects+=(0 0 80 "$game_h")
     out="$(look "${rects[@]}")" || fail "the screen could not be read"
     while read -r line; do
         if [ "$i" -eq ${#cards[@]} ]; then
@@ -1656,7 +1659,7 @@ card_whole() { ! card_down "$1" && [ "${seen_warm[$1]}" -ge 4000 ]; }
 # A click the game never takes fails.
 turn_card() {
     click_card "$1"
-    local frames=0 last now
+    local frames=0 last now read_snow=1
     last="$(snow_hash)" || fail "the screen could not be read"
     deadline_start
     until read_cards "$1" && ! card_down "$1"; do
@@ -1673,13 +1676,16 @@ turn_card() {
 
 # Turns card $2 with $1 already face up, and waits for the game to settle the pair (as play_pair).
 play_pair_second() {
-    local a="$1" b="$2" whole=""
+    local a="$1" b="$2" whole="" read_snow=""
     click_card "$b"
     pair_found=""
     deadline_start
     while [ -z "$pair_found" ]; do
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended while cards $a and $b settled"
+        # The first look, which most often finds the faces whole, with nothing else in it: a pair
+        # found starts to fade as its second card shows. The deadline starts counting from the next.
         read_cards "$a" "$b"
+        read_snow=1
         deadline_passed "$seen_snow" && fail "cards $a and $b neither turned back nor went"
         if card_whole "$a" && card_whole "$b"; then
             [ -z "$whole" ] && face[a]="${seen_face[a]}" face[b]="${seen_face[b]}" whole=1
@@ -2148,6 +2154,13 @@ test_family_computer() {
             [ "$turn_side" = right ] && computer_turns=$((computer_turns + 1))
             read_cards "${present[@]}"
             for n in "${present[@]}"; do card_gone "$n" && gone[n]=1; done
+            # The last two cards are the last pair: both face up, they fade (32 frames) and the
+            # well-done screen comes over the board at once, its picture over the middle cards,
+            # which a look now and then may never find gone. The well-done screen is checked after.
+            if [ ${#present[@]} -eq 2 ] && ! card_down "${present[0]}" && ! card_down "${present[1]}"; then
+                gone[present[0]]=1 gone[present[1]]=1
+                wait_frames 32
+            fi
             wait_frames 2
             stalled=$((stalled + 2))
             continue
