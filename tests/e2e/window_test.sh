@@ -244,11 +244,10 @@ xdo() {
 # it, and deadline_passed [SNOW], called once each time the wait looks again, says whether it has
 # passed. It passes once FRAMES (kWaitFrames) of those looks have found the snow moved (SNOW: the
 # snow's hash, when the caller has just read it; given empty, this look read none), or else once
-# GUARD (kGuardSeconds) seconds have
-# gone by: the wall-clock guard. FRAMES 0 is for a wait where no snow can move, which only the guard
-# ends. The deadline passed leaves in wait_note how long the wait lasted, which fail adds to its
-# message: every wait whose deadline passes fails. One deadline runs at a time (wait_frames keeps
-# its own, and the computer's game its own progress).
+# GUARD (kGuardSeconds) seconds have gone by: the wall-clock guard. FRAMES 0 is for a wait where no
+# snow can move, which only the guard ends. The deadline passed leaves in wait_note how long the
+# wait lasted, which fail adds to its message: every wait whose deadline passes fails. One deadline
+# runs at a time (wait_frames keeps its own, and the computer's game its own progress).
 deadline_frames=0
 deadline_guard=0
 deadline_began=0
