@@ -111,10 +111,11 @@ game_w=1280
 game_h=720
 readonly kTitle="Tinselkin 1.0.0.3 - Marrowbeck Interactive (www.marrowbeck.example)"
 # How long a step may take, in frames of the game seen on the screen: a step not done after this
-# many has failed. A healthy step takes a few dozen. Each reading of the screen that finds the snow
-# moved counts one, however many frames the game drew in between, so the count is a lower bound on
-# the game's frames and a slow game or a busy machine only makes the wait longer in seconds; the
-# readings come at most ten a second, so on a fast machine a failed step is told in under a minute.
+# many has failed. A healthy step takes at most about a hundred (a wrong pair stays 80 frames before
+# it turns back). Each reading of the screen that finds the snow moved counts one, however many
+# frames the game drew in between, so the count is a lower bound on the game's frames and a slow
+# game or a busy machine only makes the wait longer in seconds. The waits read the screen a few
+# to twenty times a second, so a failed step is told after some 15 s to a minute or two.
 readonly kWaitFrames=300
 # The last guard behind every wait, in seconds: for the waits that cannot count frames (a splash,
 # a message window, the game's start and end, the game in the background, where no snow moves),
