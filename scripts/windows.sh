@@ -3,8 +3,8 @@
 #
 #   bash scripts/windows.sh        writes build-windows/Tinselkin-VERSION-win64.zip
 #
-# It installs what it needs, builds the libraries from Debian's own sources into
-# build-windows/deps (once; scripts/windows_deps.sh), takes the data files from a Linux build
+# It installs what it needs, builds the libraries from Debian's own sources (once per machine, in
+# ~/.cache/tinselkin; build-windows/deps links there: scripts/windows_deps.sh), takes the data files from a Linux build
 # (TK_HOST_BUILD, else build-windows/host, made here), builds tinselkin.exe and
 # tinselkin-pack.exe, gathers them with the DLLs they load, the data files, the font and a short
 # text on how to play, checks that nothing else is loaded but Windows' own DLLs, and zips it all.
@@ -65,9 +65,7 @@ while [ ${#pending[@]} -gt 0 ]; do
 done
 
 # What the libraries' authors ask to travel with them, from their Debian sources.
-for source in "$out/sources/"*/; do
-    [ -f "$source/debian/copyright" ] && cp "$source/debian/copyright" "$stage/Licences/$(basename "$source").txt"
-done
+cp "$deps/licences/"*.txt "$stage/Licences/"
 cp /usr/share/doc/fonts-lato/copyright "$stage/Licences/fonts-lato.txt"
 cp dist/copyright "$stage/Licences/tinselkin.txt"
 # Windows' editors read CRLF line ends.

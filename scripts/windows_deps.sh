@@ -6,10 +6,15 @@
 #
 # Each comes from Debian 12's own source package (the release the Linux build uses, Debian's
 # patches applied), cross-compiled with the MinGW-w64 compilers and cmake/mingw-w64-x86_64.cmake.
-# The sources land in PREFIX/../sources, the build trees and their logs in PREFIX/../deps-build.
-# Quick when done: a library whose stamp is in PREFIX/.tinselkin-deps is not built again. A change
-# to this script or to the toolchain file empties PREFIX and builds all again; remove
-# PREFIX/../sources too to pick up a newer Debian revision.
+# They are built once per machine, outside the clone: in TK_WIN_DEPS_CACHE (default
+# ~/.cache/tinselkin/windows-deps), in a folder named by a key of this script, the toolchain file
+# and the cross compiler's version, and PREFIX is made a link to that folder's deps/. The sources
+# land beside it in sources/ (each library's Debian version in its stamp, its copyright in
+# deps/licences/), the build trees and their logs in deps-build/ (removed once all is built).
+# Quick when done: a library whose stamp is in deps/.tinselkin-deps is not built again, and a
+# change to this script, the toolchain file or the compiler builds all again under a new key;
+# remove the cache folder to pick up a newer Debian revision. TK_WIN_DEPS_CACHE=none builds in
+# PREFIX itself, as before.
 set -euo pipefail
 
 if [ $# -ne 1 ] || [ -z "$1" ]; then
@@ -20,12 +25,6 @@ fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(dirname "$here")
 toolchain=$repo/cmake/mingw-w64-x86_64.cmake
-mkdir -p "$1"
-prefix=$(cd "$1" && pwd)
-top=$(dirname "$prefix")
-sources=$top/sources
-work=$top/deps-build
-stamps=$prefix/.tinselkin-deps
 jobs=$(nproc)
 triplet=x86_64-w64-mingw32
 cc=$triplet-gcc-posix
@@ -59,9 +58,33 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # ---------------------------------------------------------------------------------------------
+# Where the libraries are built: the machine's cache, or PREFIX itself.
+recipe=$( (cat "${BASH_SOURCE[0]}" "$toolchain"; "$cc" --version | head -n 1) | sha256sum | cut -d' ' -f1)
+cache=${TK_WIN_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tinselkin/windows-deps}
+if [ "$cache" = none ]; then
+  mkdir -p "$1"
+  prefix=$(cd "$1" && pwd)
+  top=$(dirname "$prefix")
+else
+  top=$cache/${recipe:0:16}
+  prefix=$top/deps
+  mkdir -p "$prefix" "$(dirname "$1")"
+  # One build at a time per key: a second clone building at once waits for the first.
+  exec 9>"$top.lock"
+  flock 9
+  if [ -L "$1" ] || [ ! -e "$1" ]; then
+    ln -sfn "$prefix" "$1"
+  elif [ "$(cd "$1" && pwd -P)" != "$prefix" ]; then
+    die "$1 is a folder of its own; remove it to use the machine's cache ($prefix)"
+  fi
+  say "The libraries: $prefix"
+fi
+sources=$top/sources
+work=$top/deps-build
+stamps=$prefix/.tinselkin-deps
+
 # A prefix built by another version of this script or of the toolchain file is emptied first, so
 # that nothing of an older build lingers (only one this script made: it has the stamp folder).
-recipe=$(cat "${BASH_SOURCE[0]}" "$toolchain" | sha256sum | cut -d' ' -f1)
 if [ -d "$stamps" ] && [ "$(cat "$stamps/recipe" 2>/dev/null)" != "$recipe" ]; then
   say "The build recipe changed: emptying $prefix"
   find "$prefix" -mindepth 1 -delete
@@ -327,6 +350,9 @@ start() {
   (
     t0=$SECONDS
     "build_$lib"
+    # What the library's authors ask to travel with it, from its Debian source.
+    mkdir -p "$prefix/licences"
+    cp "$sources/$lib/debian/copyright" "$prefix/licences/$lib.txt"
     cat "$sources/$lib/.tinselkin-version" >"$stamps/$lib"
     echo "built in $((SECONDS - t0)) s"
   ) >"$work/$lib.log" 2>&1 &
@@ -362,6 +388,8 @@ if [ ${#todo[@]} -gt 0 ]; then
     finish "$lib"
   done
   [ ${#failed[@]} -eq 0 ] || die "failed: ${!failed[*]}"
+  # The build trees are not needed once the prefix holds what they made.
+  rm -rf "$work"
 fi
 
 # ---------------------------------------------------------------------------------------------
