@@ -1675,8 +1675,13 @@ turn_card() {
 }
 
 # Turns card $2 with $1 already face up, and waits for the game to settle the pair (as play_pair).
+# The faces read while both cards look whole are kept in face[]: a wrong pair's always, as they
+# stay face up and unchanged until they turn back. A pair found starts to fade as its second card
+# shows, so its faces are kept only for a card not seen before, marked in faded[]; with
+# read_behind set, what lies behind each such card's place is read once it has gone, into
+# behind[] (photo_face weighs a faded face against it).
 play_pair_second() {
-    local a="$1" b="$2" whole="" read_snow=""
+    local a="$1" b="$2" whole="" read_snow="" face_a="" face_b=""
     click_card "$b"
     pair_found=""
     deadline_start
@@ -1688,7 +1693,7 @@ play_pair_second() {
         read_snow=1
         deadline_passed "$seen_snow" && fail "cards $a and $b neither turned back nor went"
         if card_whole "$a" && card_whole "$b"; then
-            [ -z "$whole" ] && face[a]="${seen_face[a]}" face[b]="${seen_face[b]}" whole=1
+            [ -z "$whole" ] && face_a="${seen_face[a]}" face_b="${seen_face[b]}" whole=1
         elif card_down "$a" && card_down "$b"; then
             [ -n "$whole" ] || fail "cards $a and $b turned back before both were seen"
             pair_found=0
@@ -1697,14 +1702,53 @@ play_pair_second() {
             pair_found=1
         fi
     done
+    if [ "$pair_found" = 0 ]; then
+        face[a]="$face_a" face[b]="$face_b" faded[a]="" faded[b]="" behind[a]="" behind[b]=""
+        return
+    fi
+    [ -n "$whole" ] || return 0
+    local kept=()
+    [ -z "${face[a]:-}" ] && face[a]="$face_a" faded[a]=1 kept+=("$a")
+    [ -z "${face[b]:-}" ] && face[b]="$face_b" faded[b]=1 kept+=("$b")
+    [ -n "${read_behind:-}" ] && [ ${#kept[@]} -gt 0 ] && read_places_behind "${kept[@]}"
+}
+
+# Reads what lies behind the card places numbered in the arguments, their cards gone, into
+# behind[]: the board's background, as 4 x 4 means like a face. Snowflakes pass over the places,
+# so each mean is the least of three readings some frames apart (a flake only brightens). The
+# first comes 34 frames after the cards looked gone, when their fade (32 frames from the moment
+# the second card showed, before they looked gone) has surely ended.
+read_places_behind() {
+    local n i look
+    local -a least now
+    wait_frames 24
+    for n in "$@"; do behind[n]=""; done
+    for look in 1 2 3; do
+        [ "$look" -gt 1 ] && wait_frames 12
+        read_cards "$@"
+        for n in "$@"; do
+            now=(${seen_face[n]})
+            least=(${behind[n]:-${seen_face[n]}})
+            for i in "${!now[@]}"; do
+                [ "${now[i]}" -lt "${least[i]}" ] && least[i]="${now[i]}"
+            done
+            behind[n]="${least[*]}"
+        done
+    done
 }
 
 # Turns cards $1 and $2 and waits for the game to settle them: pair_found becomes 1 once both
 # have gone (and the fade has ended: the game takes no card while a pair goes), 0 once both are
-# face down again; the faces of a wrong pair are kept in face[]. Counts a move.
+# face down again. The faces of a wrong pair are kept in face[], and the first card's as it shows
+# alone, before the second is turned: nothing of it can fade yet. Counts a move.
 face=()
+faded=()
+behind=()
 play_pair() {
     turn_card "$1"
+    if card_whole "$1"; then
+        face[$1]="${seen_face[$1]}" faded[$1]="" behind[$1]=""
+    fi
     moves=$((moves + 1))
     play_pair_second "$1" "$2"
 }
@@ -1715,7 +1759,7 @@ play_pair() {
 win_by_memory() {
     local extra="$1" k a b
     local -a gone=()
-    face=()
+    face=() faded=() behind=()
     moves=0
     read_cards 0
     back_face="${seen_face[0]}"
@@ -1914,9 +1958,8 @@ make_photo() {  # make_photo N WIDTH HEIGHT FILE
         -fill "rgb(${cb[0]},${cb[1]},${cb[2]})" -draw "rectangle $(($2 / 2)),0 $2,$3" \
         -quality 90 "$4" || fail "cannot make the photo $4"
 }
-# Whether the mean colour $1 $2 $3 is photo colour $4, perhaps fainter (a pair found by chance
-# starts to fade the moment its second card shows): the colour scaled to the mean's brightness
-# lies within 40 of it.
+# Whether the mean colour $1 $2 $3 is photo colour $4, perhaps darker: the colour scaled to the
+# mean's brightness lies within 40 of it.
 photo_colour() {
     local -a c=(${kPhotoColours[$4]})
     local scale=$(( 1000 * ($1 + $2 + $3) / (c[0] + c[1] + c[2]) )) d i
@@ -1930,7 +1973,8 @@ photo_colour() {
     [ $((distance / 1000)) -lt 40 ]
 }
 # Whether the 4 x 4 means $1 show a photo of two halves: the top-left cell one of the colours, the
-# top-right cell another.
+# top-right cell another. With $2, what lay behind the card (read_places_behind), $1 may also be
+# a face read as its pair faded (photo_faded).
 photo_face() {
     local -a m=($1)
     local left="" right="" i
@@ -1938,7 +1982,69 @@ photo_face() {
         photo_colour "${m[0]}" "${m[1]}" "${m[2]}" "$i" && left=$i
         photo_colour "${m[9]}" "${m[10]}" "${m[11]}" "$i" && right=$i
     done
-    [ -n "$left" ] && [ -n "$right" ] && [ "$left" != "$right" ]
+    [ -n "$left" ] && [ -n "$right" ] && [ "$left" != "$right" ] && return 0
+    [ -n "${2:-}" ] && photo_faded "$1" "$2"
+}
+
+# The least opacity, in 32nds, at which a fading face still counts as a photo: below half, what
+# shows through the card outweighs it (a fading winter card can then be taken for a faint photo).
+readonly kFadedLeast=16
+# Whether the 4 x 4 means $1 are a photo of two halves laid at one opacity, from whole down to
+# kFadedLeast, over what lies behind its place, $2: its left two columns of cells one colour of the
+# set, its right two another. A found pair fades over 32 frames from the moment its second card
+# shows, and a busy machine can read that card only some frames later. Behind the card lies the
+# board (the background, read once the card had gone), darkened by up to half by the card's shadow
+# (it fades with the card), and perhaps a snowflake, white over up to 60% of a cell, which falls
+# behind the cards: the flake may be there at one reading and not the other.
+photo_faded() {
+    awk -v face="$1" -v behind="$2" -v colours="${kPhotoColours[*]}" -v least="$kFadedLeast" '
+    # How far cell x (0 to 15) is from colour i laid at opacity a over its place, darkened to k.
+    function fit(x, i, a, k,    s, ch, y, d, e, best) {
+        best = 1e9
+        for (s = 0; s <= 0.601; s += 0.05) {
+            e = 0
+            for (ch = 1; ch <= 3; ch++) {
+                y = k * (b[3 * x + ch] + s * (255 - b[3 * x + ch]))
+                d = m[3 * x + ch] - (a * c[3 * i + ch] + (1 - a) * y)
+                e += d < 0 ? -d : d
+            }
+            if (e < best) best = e
+        }
+        return best
+    }
+    # Whether all eight cells of a half (the columns from c0) are colour i.
+    function half(c0, i, a, k,    r) {
+        for (r = 0; r < 4; r++)
+            if (fit(4 * r + c0, i, a, k) >= 40 || fit(4 * r + c0 + 1, i, a, k) >= 40) return 0
+        return 1
+    }
+    BEGIN {
+        if (split(face, m, " ") != 48 || split(behind, b, " ") != 48) exit 1
+        n = split(colours, c, " ") / 3
+        for (o = 32; o >= least; o--)
+            for (k = 0.5; k <= 1.001; k += 0.125) {
+                for (i = 0; i < n; i++) {
+                    left[i] = half(0, i, o / 32, k)
+                    right[i] = half(2, i, o / 32, k)
+                }
+                for (i = 0; i < n; i++)
+                    for (j = 0; j < n; j++)
+                        if (i != j && left[i] && right[j]) exit 0
+            }
+        exit 1
+    }'
+}
+
+# Whether card $1 of the game just won showed a photo of the set, as win_by_memory saw it; if not,
+# photo_note says what was seen.
+photo_shown() {
+    photo_note="${face[$1]:-}"
+    if [ -z "$photo_note" ]; then
+        photo_note="the card was never seen whole"
+        return 1
+    fi
+    [ -n "${faded[$1]:-}" ] && photo_note="$photo_note (read as its pair faded, over ${behind[$1]:-nothing read})"
+    photo_face "${face[$1]}" "${behind[$1]:-}"
 }
 
 # From the main menu: the settings, the Cards row's arrow ($1: previous or next) $2 times, OK,
@@ -1979,9 +2085,12 @@ test_photos() {
     deal_card_set next 2
     set_board 8 6
     snap && keep_shot board-photos
+    # A card whose pair was found by chance is read only as it fades: what lies behind it is read
+    # too, for photo_face.
+    local read_behind=1
     win_by_memory 0
     for n in $(seq 0 47); do
-        photo_face "${face[n]}" || fail "card $n showed no photo of the set: ${face[n]}"
+        photo_shown "$n" || fail "card $n showed no photo of the set: $photo_note"
     done
     snap_well_done "$work/won.ppm"
     echo "the set of 24 photos dealt on the 8 x 6 board and won in $moves moves"
@@ -1997,7 +2106,7 @@ test_photos() {
     [ "${corner%% *}" -eq 0 ] || fail "a card shows where the 8 x 6 board's corner is: the set's board is not 4 x 3"
     win_by_memory 0
     for n in $(seq 0 11); do
-        photo_face "${face[n]}" || fail "card $n of the broken set showed no photo: ${face[n]}"
+        photo_shown "$n" || fail "card $n of the broken set showed no photo: $photo_note"
     done
     echo "the set with broken files dealt on the 4 x 3 board and won in $moves moves"
     snap_well_done "$work/won2.ppm"
