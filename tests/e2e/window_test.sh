@@ -407,15 +407,34 @@ snow_still() {
     done
 }
 
+# Waits for the game's window, titled exactly kTitle, to show; its id is left in $window. A game
+# that ends before its window shows is told at once, with its exit code; one that shows no
+# window is ended by the wall-clock guard (no frame can be counted before the window).
+find_game_window() {
+    local found="" status
+    deadline_start 0 "$window_wait"
+    until found="$(xdotool search --onlyvisible --limit 1 --name "$kTitlePattern" 2>>"$work/xdotool.log")" &&
+          [ -n "$found" ]; do
+        if ! kill -0 "$game_pid" 2>/dev/null; then
+            wait "$game_pid"
+            status=$?
+            game_pid=""
+            fail "the game ended with code $status before its window showed"
+        fi
+        deadline_passed && return 1
+        sleep 0.1
+    done
+    echo "+ xdotool search --onlyvisible --name (the title): $found" >>"$work/xdotool.log"
+    window="${found%%$'\n'*}"
+}
+
 # Starts the game, finds its window by the exact title (checking it covers the desktop) and
 # focuses it; the window's id is left in $window.
 start_game_window() {
     (cd "$game_cwd" && exec "$game_exe" "$@") >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
 
-    # The exact title, as a whole: every character that means something in a regex escaped.
-    window="$(xdo_wait="$window_wait" xdo search --sync --onlyvisible --limit 1 --name "$kTitlePattern")" ||
-        fail "no visible window titled '$kTitle'"
+    find_game_window || fail "no visible window titled '$kTitle'"
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended while its window was being looked for"
     [ "$(xdo getwindowname "$window")" = "$kTitle" ] || fail "window $window has another title"
 
@@ -1205,8 +1224,7 @@ start_game_with_prefs() {
     : >"$work/game.err"
     (cd "$work/game" && exec env --default-signal=INT ./tinselkin /LOG) >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
-    window="$(xdo_wait="$window_wait" xdo search --sync --onlyvisible --limit 1 --name "$kTitlePattern")" ||
-        fail "no visible window titled '$kTitle'"
+    find_game_window || fail "no visible window titled '$kTitle'"
 }
 
 # The preferences beside the game hold this line (written by the game: with CR LF).
@@ -1427,8 +1445,7 @@ test_closed_pipe() {
     mv "$work/data.tkn" "$work/game/TinselkinData.tkn"
     export SDL_AUDIODRIVER=nosuchdriver
     start_into_closed_pipe
-    window="$(xdo search --sync --onlyvisible --limit 1 --name "$kTitlePattern")" ||
-        fail "no window titled '$kTitle' with a closed pipe and no sound"
+    find_game_window || fail "no window titled '$kTitle' with a closed pipe and no sound"
     wait_until frame_shown || fail "the game showed nothing with a closed pipe and no sound"
     kill -TERM "$game_pid"
     wait_for_game_exit || fail "the game still runs after SIGTERM"
