@@ -60,7 +60,7 @@ fi
 # ---------------------------------------------------------------------------------------------
 # Where the libraries are built: the machine's cache, or PREFIX itself.
 recipe=$( (cat "${BASH_SOURCE[0]}" "$toolchain"; "$cc" --version | head -n 1) | sha256sum | cut -d' ' -f1)
-cache=${TK_WIN_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tinselkin/windows-deps}
+cache=${TK_WIN_DEPS_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/tinselkin/windows-deps}
 if [ "$cache" = none ]; then
   mkdir -p "$1"
   prefix=$(cd "$1" && pwd)
