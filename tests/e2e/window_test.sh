@@ -329,7 +329,9 @@ files_beside_game() {
 # Any arguments are passed on to Xvfb (such as a font path).
 start_xvfb() {
     # Xvfb picks a free display itself and writes its number once it accepts connections.
-    Xvfb -displayfd 3 -screen 0 "${kScreenW}x${kScreenH}x${screen_depth:-24}" -nolisten tcp "$@" \
+    # -noreset: a server left without clients starts itself afresh, and a game started again at
+    # that moment (a case that quits or kills the game and starts it again) could not reach it.
+    Xvfb -displayfd 3 -screen 0 "${kScreenW}x${kScreenH}x${screen_depth:-24}" -nolisten tcp -noreset "$@" \
         3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     deadline_start 0
@@ -421,7 +423,13 @@ find_game_window() {
             game_pid=""
             fail "the game ended with code $status before its window showed"
         fi
-        deadline_passed && return 1
+        if deadline_passed; then
+            # Where a game that shows no window stands, for whoever reads the failure.
+            command -v gdb >/dev/null &&
+                gdb -batch -p "$game_pid" -ex 'thread apply all bt' >"$work/game.stack" 2>&1 &&
+                show_file "the game's threads" "$work/game.stack"
+            return 1
+        fi
         sleep 0.1
     done
     echo "+ xdotool search --onlyvisible --name (the title): $found" >>"$work/xdotool.log"
@@ -2158,7 +2166,9 @@ test_continue() {
     found[0]=$pair_found
     play_pair 2 3
     found[2]=$pair_found
-    local -a before=("${face[0]}" "${face[1]}" "${face[2]}" "${face[3]}")
+    # (A pair found by chance may have gone before it was seen whole: only wrong pairs' faces are
+    # compared below.)
+    local -a before=("${face[0]:-}" "${face[1]:-}" "${face[2]:-}" "${face[3]:-}")
     [ -f "$save_dir/Tinselkin.game" ] || fail "no game kept after two pairs settled"
     kill -KILL "$game_pid"
     wait "$game_pid" 2>/dev/null || true
