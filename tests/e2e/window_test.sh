@@ -415,8 +415,10 @@ snow_still() {
 find_game_window() {
     local found="" status
     deadline_start 0 "$window_wait"
-    until found="$(xdotool search --onlyvisible --limit 1 --name "$kTitlePattern" 2>>"$work/xdotool.log")" &&
-          [ -n "$found" ]; do
+    # xdotool waits for the window itself (--sync); each of its waits is cut at a second, so that
+    # a game that has ended is seen between them.
+    until found="$(timeout 1 xdotool search --sync --onlyvisible --limit 1 --name "$kTitlePattern" \
+                   2>>"$work/xdotool.log")" && [ -n "$found" ]; do
         if ! kill -0 "$game_pid" 2>/dev/null; then
             wait "$game_pid"
             status=$?
@@ -430,9 +432,8 @@ find_game_window() {
                 show_file "the game's threads" "$work/game.stack"
             return 1
         fi
-        sleep 0.1
     done
-    echo "+ xdotool search --onlyvisible --name (the title): $found" >>"$work/xdotool.log"
+    echo "+ xdotool search --sync --onlyvisible --name (the title): $found" >>"$work/xdotool.log"
     window="${found%%$'\n'*}"
 }
 
