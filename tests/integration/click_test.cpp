@@ -58,7 +58,10 @@ protected:
 
 TEST_F(ClickTest, TwoClicksBetweenTwoPassesTurnTheTwoCardsClicked) {
     const CardSlot& first = ctx.board.At(2, 1);
-    const CardSlot& second = ctx.board.At(5, 4);
+    // Two different pictures: a pair found by chance would start to fade in the same pass.
+    const CardSlot& second =
+        ctx.board.At(5, 4).picture != first.picture ? ctx.board.At(5, 4) : ctx.board.At(5, 3);
+    ASSERT_NE(first.picture, second.picture);
     ASSERT_EQ(first.state, CardState::FaceDown);
     ASSERT_EQ(second.state, CardState::FaceDown);
     Release(first, ctx.board.cardSize);
